@@ -1,0 +1,49 @@
+// Debian's Chromium, headless and kept off the network, for tests of the page.
+import { chromium } from 'playwright-core';
+import { startStaticServer } from './static-server.mjs';
+
+const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-dev-shm-usage',
+];
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM_PATH || '/usr/bin/chromium',
+    args: CHROMIUM_ARGS,
+  });
+}
+
+// One browser and one static server for a test file; close() ends both.
+export async function startPageHarness() {
+  const server = await startStaticServer();
+  const browser = await launchBrowser();
+  return {
+    origin: server.origin,
+    browser,
+    // A fresh context (empty local storage) with the given page open.
+    // `init` runs in the page before any of its scripts, e.g. to install a stand-in __HOST__.
+    async open(pathname = '/index.html', { init, initArg, viewport } = {}) {
+      const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 800 } });
+      // Nothing leaves the machine: outside addresses (web fonts, icons) answer 404 at once.
+      await context.route((url) => !url.href.startsWith(server.origin), (route) => route.abort());
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (err) => errors.push(err));
+      if (init) await page.addInitScript(init, initArg);
+      await page.goto(server.origin + pathname);
+      return { page, context, errors };
+    },
+    async close() {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
