@@ -1,0 +1,160 @@
+// The page's controller: the whole start-up runs once the document, every
+// script and the style sheets have loaded. It defines no global of its own.
+window.addEventListener('load', () => {
+  const SIDEBAR_COMPACT_KEY = 'studara_sidebar_compact';
+  const DENSITY_KEY = 'studara_ui_density';
+  const DENSITY_CLASSES = { comfortable: 'layout-comfort', compact: 'layout-compact' };
+
+  const sidebar = document.querySelector('.sidebar');
+  const sidebarToggle = document.querySelector('[data-action="toggle-sidebar"]');
+  const shortcutsOverlay = document.getElementById('shortcutsModal');
+
+  function writePreference(key, value) {
+    try {
+      localStorage.setItem(key, value);
+    } catch (error) {
+      console.warn('Não foi possível salvar a preferência:', key, error);
+    }
+  }
+
+  function showLibrary() {
+    ScreenManager.change('libraryScreen');
+    LibraryManager.render();
+  }
+
+  function setSidebarToggleIcon(compact) {
+    sidebarToggle.querySelector('[data-icon]').dataset.icon = compact ? 'chevronRight' : 'chevronLeft';
+  }
+
+  function toggleSidebar() {
+    const compact = sidebar.classList.toggle('compact');
+    setSidebarToggleIcon(compact);
+    IconSystem.inject(sidebarToggle);
+    writePreference(SIDEBAR_COMPACT_KEY, String(compact));
+  }
+
+  function applyDensity(value) {
+    document.body.classList.remove(...Object.values(DENSITY_CLASSES));
+    if (DENSITY_CLASSES[value]) document.body.classList.add(DENSITY_CLASSES[value]);
+  }
+
+  function updateDensity(event, select) {
+    applyDensity(select.value);
+    writePreference(DENSITY_KEY, select.value);
+  }
+
+  function restoreLayoutPreferences() {
+    if (localStorage.getItem(SIDEBAR_COMPACT_KEY) === 'true') {
+      sidebar.classList.add('compact');
+      setSidebarToggleIcon(true);
+      IconSystem.inject();
+    }
+    const density = localStorage.getItem(DENSITY_KEY);
+    if (density && density !== 'default') {
+      applyDensity(density);
+      const densitySelect = document.getElementById('densitySelect');
+      if (densitySelect) densitySelect.value = density;
+    }
+  }
+
+  // Clicks outside a library card's menu close every open card menu.
+  function closeCardMenus(event) {
+    if (event.target instanceof Element && event.target.closest('.card-context-menu')) return;
+    document.querySelectorAll('.card-context-menu:not(.hidden)')
+      .forEach((menu) => menu.classList.add('hidden'));
+  }
+
+  // Reference links of explanations open outside the program.
+  function openReferenceLink(event) {
+    const link = event.target instanceof Element ? event.target.closest('.js-link-btn') : null;
+    if (!link || !link.dataset.url) return;
+    event.preventDefault();
+    const url = link.dataset.url;
+    if (window.__HOST__) {
+      __HOST__.core.invoke('open_url', { path: url }).catch(() => {});
+    } else {
+      window.open(url, '_blank', 'noopener');
+    }
+  }
+
+  function isTextFieldFocused() {
+    const focused = document.activeElement;
+    return focused instanceof HTMLInputElement
+      || focused instanceof HTMLTextAreaElement
+      || focused instanceof HTMLSelectElement;
+  }
+
+  function onShortcutKey(event) {
+    const { key } = event;
+    if (key === 'Escape') {
+      ModalManager.closeAll();
+      shortcutsOverlay.classList.add('hidden');
+      return;
+    }
+    if (key === '?' && !event.ctrlKey && !event.metaKey && !isTextFieldFocused()) {
+      event.preventDefault();
+      shortcutsOverlay.classList.remove('hidden');
+      return;
+    }
+    if (key === 'Enter' && document.activeElement && document.activeElement.id === 'newCollectionName') {
+      event.preventDefault();
+      const createButton = document.querySelector('[data-action="confirm-create-collection"]');
+      if (createButton) createButton.click();
+    }
+    if (event.ctrlKey) {
+      if (key === '+' || key === '=') {
+        event.preventDefault();
+        WindowManager.zoomIn();
+      } else if (key === '-' || key === '_') {
+        event.preventDefault();
+        WindowManager.zoomOut();
+      } else if (key === '0') {
+        event.preventDefault();
+        WindowManager.resetZoom();
+      }
+    }
+    if (key === 'F11') {
+      event.preventDefault();
+      WindowManager.toggleFullscreen();
+    }
+  }
+
+  const actions = {
+    // Navigation and frame
+    'show-library': showLibrary,
+    'enter-app': showLibrary,
+    'toggle-sidebar': toggleSidebar,
+
+    // Zoom, full screen and appearance
+    'zoom-out': () => WindowManager.zoomOut(),
+    'open-zoom-menu': () => WindowManager.openZoomMenu(),
+    'zoom-in': () => WindowManager.zoomIn(),
+    'toggle-fullscreen': () => WindowManager.toggleFullscreen(),
+    'set-zoom': (event, button) => WindowManager.setZoom(button.dataset.value),
+    'toggle-theme': () => ThemeManager.toggle(),
+    'update-accent': (event, select) => ThemeManager.applyAccent(select.value),
+    'update-density': updateDensity,
+
+    // Quiz launch
+    'confirm-quiz-options': () => ScreenManager.confirmQuizOptions(),
+
+    // Dialogs
+    'close-modal': (event, button) => ModalManager.close(button.dataset.target),
+    'modal-confirm': () => ModalManager.close('customModal'),
+  };
+
+  ThemeManager.init();
+  ToastSystem.init();
+  EventDelegator.init();
+  IconSystem.inject();
+  TooltipSystem.init();
+  ParticleBackground.init();
+  restoreLayoutPreferences();
+  document.addEventListener('click', closeCardMenus);
+  document.addEventListener('click', openReferenceLink);
+  EventDelegator.registerMultiple(actions);
+  WindowManager.init();
+  ScreenManager.change('libraryScreen');
+  StorageManager.loadLibrary();
+  document.addEventListener('keydown', onShortcutKey);
+});
