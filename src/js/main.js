@@ -119,6 +119,96 @@ window.addEventListener('load', () => {
     }
   }
 
+  // ---- Library and collections ----
+
+  // Downloads a quiz as indented JSON through the page's own link; the name keeps only ASCII letters and digits.
+  function _downloadJson(data, name) {
+    const blob = new Blob([JSON.stringify(data, null, 2)], { type: 'application/json' });
+    const url = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = `${String(name).replace(/[^a-zA-Z0-9]/g, '_').toLowerCase()}.json`;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 0);
+  }
+
+  function toggleCardMenu(event, button) {
+    event.stopPropagation();
+    const menu = button.nextElementSibling;
+    document.querySelectorAll('.card-context-menu').forEach((other) => {
+      if (other !== menu) other.classList.add('hidden');
+    });
+    if (menu) menu.classList.toggle('hidden');
+  }
+
+  function downloadQuiz(event, button) {
+    const entry = StorageManager.getById(button.dataset.id);
+    if (entry) _downloadJson(entry.data, entry.data.nomeSimulado);
+  }
+
+  function openQuizFolder(event, button) {
+    const path = button.dataset.path;
+    if (!path) return;
+    const separator = Math.max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+    const folder = separator < 0 ? path : path.slice(0, separator);
+    if (!window.__HOST__) {
+      ToastSystem.show('Funcionalidade disponível apenas no aplicativo desktop.', 'warning');
+      return;
+    }
+    __HOST__.core.invoke('open_folder', { path: folder }).then(
+      () => ToastSystem.show('Abrindo diretório...', 'success'),
+      (error) => {
+        console.error('open_folder failed:', error);
+        ToastSystem.show('Erro ao abrir a pasta.', 'error');
+      },
+    );
+  }
+
+  function openCreateCollection() {
+    const field = document.getElementById('newCollectionName');
+    field.value = '';
+    ModalManager.open('createCollectionModal');
+    setTimeout(() => field.focus(), 100);
+  }
+
+  function confirmCreateCollection() {
+    const name = document.getElementById('newCollectionName').value.trim();
+    if (!name) {
+      ToastSystem.show('Digite um nome para a pasta.', 'warning');
+      return;
+    }
+    CollectionManager.createCollection(name);
+    ModalManager.close('createCollectionModal');
+    CollectionManager.renderPills(LibraryManager._currentCollection);
+    ToastSystem.show(`Pasta "${name}" criada!`, 'success');
+  }
+
+  function deleteCollection(event, button) {
+    const id = button.dataset.collection;
+    const collection = CollectionManager.getCollections().find((c) => c.id === id);
+    const name = collection ? collection.name : 'esta pasta';
+    ModalManager.confirm(`Excluir a pasta "${name}"? Os simulados não serão apagados.`, () => {
+      CollectionManager.deleteCollection(id);
+      CollectionManager.renderPills(LibraryManager._currentCollection);
+      ToastSystem.show(`Pasta "${name}" removida.`);
+    });
+  }
+
+  function addSelectionToCollection() {
+    const ids = LibraryManager.getSelectedIds();
+    if (ids.length > 0) CollectionManager.openAddToCollectionModal(ids);
+  }
+
+  function selectCollectionTarget(event, button) {
+    const ids = LibraryManager.getSelectedIds();
+    CollectionManager.addToCollection(button.dataset.collectionId, ids);
+    ModalManager.close('collectionSelectModal');
+    ToastSystem.show(`${ids.length} simulado(s) adicionado(s) à pasta "${button.dataset.collectionName}".`, 'success');
+    LibraryManager.deselectAll();
+  }
+
   // --- Quiz taking: each handler runs one engine step, then the question is drawn again.
   function _navigateQuiz(step) {
     step();
@@ -208,6 +298,25 @@ window.addEventListener('load', () => {
     // Quiz launch
     'confirm-quiz-options': () => ScreenManager.confirmQuizOptions(),
 
+    // Library and collections
+    'search-library': () => LibraryManager.render(),
+    'switch-lib-tab': (event, button) => LibraryManager.switchTab(button.dataset.tab),
+    'toggle-selection-mode': () => LibraryManager.toggleSelectionMode(),
+    'toggle-card-select': (event, card) => LibraryManager.toggleCardSelection(card.dataset.id),
+    'select-all-library': () => LibraryManager.selectAll(),
+    'deselect-all-library': () => LibraryManager.deselectAll(),
+    'delete-selected': () => LibraryManager.bulkDelete(),
+    'toggle-card-menu': toggleCardMenu,
+    'delete-quiz': (event, button) => LibraryManager.delete(button.dataset.id),
+    'download-quiz': downloadQuiz,
+    'open-quiz-folder': openQuizFolder,
+    'filter-collection': (event, pill) => LibraryManager.setCollectionFilter(pill.dataset.collection),
+    'create-collection': openCreateCollection,
+    'confirm-create-collection': confirmCreateCollection,
+    'delete-collection': deleteCollection,
+    'add-to-collection': addSelectionToCollection,
+    'select-collection-target': selectCollectionTarget,
+
     // Quiz taking and results
     'load-quiz': startFromLibrary,
     'resume-quiz': resumeFromCard,
@@ -242,6 +351,7 @@ window.addEventListener('load', () => {
   EventDelegator.registerMultiple(actions);
   WindowManager.init();
   ScreenManager.change('libraryScreen');
-  StorageManager.loadLibrary();
+  CollectionManager.renderPills();
+  StorageManager.loadLibrary().then(() => LibraryManager.render());
   document.addEventListener('keydown', onShortcutKey);
 });

@@ -8,7 +8,7 @@ window.Validator = {
 
     const alternatives = question.alternativas;
     if (!Array.isArray(alternatives) || alternatives.length < 2) return false;
-    if (alternatives.some((alt) => Validator._trimmedText(alt && alt.texto) === '')) return false;
+    if (alternatives.some((alt) => Validator._trimmedText(alt?.texto) === '')) return false;
 
     const answers = question.respostasCorretas;
     if (!Array.isArray(answers) || answers.length === 0) return false;
