@@ -7,7 +7,7 @@ import { question, quiz } from '../support/quiz-page.mjs';
 const harness = await startPageHarness();
 let page;
 before(async () => {
-  ({ page } = await harness.open('/index.html', { init: () => localStorage.setItem('studara_first_visit', 'false') });
+  ({ page } = await harness.open('/index.html', { init: () => localStorage.setItem('studara_first_visit', 'false') }));
   await page.waitForFunction(() => document.querySelector('#libraryScreen:not(.hidden)'));
 });
 after(() => harness.close());
