@@ -277,6 +277,22 @@ window.addEventListener('load', () => {
     const session = libraryId ? StorageManager.getSession(libraryId) : null;
     if (session) ScreenManager.resumeSession(session);
   }
+  // The exam countdown: its ticks update the time shown, its expiry leads to the final review.
+  function onTimerTick(event) {
+    const timer = document.getElementById('timerDisplay');
+    if (!timer) return;
+    const { remaining } = event.detail;
+    timer.textContent = Utils.formatTime(remaining);
+    timer.classList.remove('hidden');
+    timer.classList.toggle('timer-warning', remaining <= 60);
+  }
+
+  function onTimerExpired() {
+    const timer = document.getElementById('timerDisplay');
+    if (timer) timer.classList.add('hidden');
+    ToastSystem.show('Tempo esgotado! Finalizando simulado...', 'error');
+    setTimeout(() => ReviewManager.renderFinalReview(), 1000);
+  }
   // --- End of quiz taking.
 
   const actions = {
@@ -349,6 +365,8 @@ window.addEventListener('load', () => {
   document.addEventListener('click', closeCardMenus);
   document.addEventListener('click', openReferenceLink);
   EventDelegator.registerMultiple(actions);
+  window.addEventListener('studara:timer-expired', onTimerExpired);
+  window.addEventListener('studara:timer-tick', onTimerTick);
   WindowManager.init();
   ScreenManager.change('libraryScreen');
   CollectionManager.renderPills();
