@@ -72,7 +72,10 @@ export function seedPage(seed) {
     },
     window: { getCurrentWindow: () => ({ isFullscreen: async () => false, setFullscreen: async () => {} }) },
     webview: { getCurrentWebview: () => ({ setZoom: async () => {} }) },
-    dialog: { open: async () => null, save: async () => null },
+    dialog: {
+      open: async (options) => { calls.push({ name: 'dialog.open', args: options }); return null; },
+      save: async (options) => { calls.push({ name: 'dialog.save', args: options }); return null; },
+    },
     fs: { readTextFile: async () => '', writeTextFile: async () => {} },
   };
 }
@@ -98,15 +101,13 @@ export function card(page, title) {
   });
 }
 
-// Answers the generic confirmation dialog with its confirm button.
-export async function confirmDialog(page, expectedMessage) {
+// Answers the generic confirmation dialog with its confirm button and gives back its message.
+export async function confirmDialog(page) {
   const message = page.locator('#customModal:not(.hidden) #modalMessage');
   await message.waitFor();
   const text = await message.textContent();
   await page.locator('#modalBtnConfirm').click();
-  if (expectedMessage !== undefined && text !== expectedMessage) {
-    throw new Error(`confirmation read "${text}", expected "${expectedMessage}"`);
-  }
+  await page.locator('#customModal.hidden').waitFor({ state: 'attached' });
   return text;
 }
 
