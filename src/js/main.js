@@ -210,6 +210,92 @@ window.addEventListener('load', () => {
     LibraryManager.deselectAll();
   }
 
+  // --- Quiz taking: each handler runs one engine step, then the question is drawn again.
+  function _navigateQuiz(step) {
+    step();
+    QuizRenderer.renderQuestion();
+  }
+
+  function showQuizScreen() {
+    ScreenManager.change(CONFIG.ELEMENTS.QUIZ_SCREEN);
+    QuizRenderer.renderQuestion();
+  }
+
+  function jumpToQuestion(event, element) {
+    QuizEngine.goTo(Number.parseInt(element.dataset.index, 10));
+    showQuizScreen();
+    const grid = document.getElementById('questionGridModal');
+    if (grid && !grid.classList.contains('hidden')) ModalManager.close('questionGridModal');
+  }
+
+  function openQuestionGrid() {
+    QuizRenderer.renderGrid();
+    ModalManager.open('questionGridModal');
+  }
+
+  function retryQuiz() {
+    QuizEngine.reset();
+    showQuizScreen();
+    ScreenManager._syncExamTimerBar();
+  }
+
+  // A library card's "INICIAR": offer to resume a study session in progress, else ask for the options.
+  function startFromLibrary(event, element) {
+    const entry = StorageManager.getById(element.dataset.id);
+    if (!entry) return;
+    const askOptions = () => ScreenManager.loadQuizOptions(entry.data, entry.id,
+      (options) => ScreenManager.loadQuiz(entry.data, entry.id, options));
+    const session = StorageManager.getSession(entry.id);
+    if (!session || session.mode !== CONFIG.QUIZ_MODES.STUDY) {
+      askOptions();
+      return;
+    }
+    const minutes = Math.round((Date.now() - session.savedAt) / 60000);
+    const title = (entry.data && entry.data.nomeSimulado) || '';
+    ModalManager.confirm(
+      `Existe uma sessão de Estudo em andamento para "${title}" (${minutes} min atrás). Como deseja prosseguir?`,
+      () => ScreenManager.resumeSession(session),
+      {
+        title: 'RETOMAR PROGRESSO',
+        confirmText: 'RETOMAR',
+        cancelText: 'NOVA TENTATIVA',
+        onCancel: () => {
+          StorageManager.removeSession(entry.id);
+          askOptions();
+        },
+      },
+    );
+  }
+
+  function resumeFromCard(event, element) {
+    const session = StorageManager.getSession(element.dataset.id);
+    if (session) ScreenManager.resumeSession(session);
+  }
+
+  // The sidebar resumes the stored snapshot, not the attempt held in memory.
+  function resumeActiveQuiz() {
+    const { libraryId } = QuizEngine.getState();
+    const session = libraryId ? StorageManager.getSession(libraryId) : null;
+    if (session) ScreenManager.resumeSession(session);
+  }
+  // The exam countdown: its ticks update the time shown, its expiry leads to the final review.
+  function onTimerTick(event) {
+    const timer = document.getElementById('timerDisplay');
+    if (!timer) return;
+    const { remaining } = event.detail;
+    timer.textContent = Utils.formatTime(remaining);
+    timer.classList.remove('hidden');
+    timer.classList.toggle('timer-warning', remaining <= 60);
+  }
+
+  function onTimerExpired() {
+    const timer = document.getElementById('timerDisplay');
+    if (timer) timer.classList.add('hidden');
+    ToastSystem.show('Tempo esgotado! Finalizando simulado...', 'error');
+    setTimeout(() => ReviewManager.renderFinalReview(), 1000);
+  }
+  // --- End of quiz taking.
+
   const actions = {
     // Navigation and frame
     'show-library': showLibrary,
@@ -248,6 +334,23 @@ window.addEventListener('load', () => {
     'add-to-collection': addSelectionToCollection,
     'select-collection-target': selectCollectionTarget,
 
+    // Quiz taking and results
+    'load-quiz': startFromLibrary,
+    'resume-quiz': resumeFromCard,
+    'resume-active-quiz': resumeActiveQuiz,
+    'toggle-visibility': () => QuizRenderer.toggleInfoBar(),
+    'open-question-grid': openQuestionGrid,
+    'flag-question': () => _navigateQuiz(() => QuizEngine.flagQuestion(QuizEngine.getState().currentQuestion)),
+    'select-alternative': (event, input) => _navigateQuiz(() => QuizEngine.select(input.dataset.id)),
+    'confirm-answer': () => _navigateQuiz(() => QuizEngine.confirm()),
+    'next-question': () => _navigateQuiz(() => QuizEngine.next()),
+    'jump-to-question': jumpToQuestion,
+    'finish-quiz': () => ReviewManager.renderFinalReview(),
+    'back-to-quiz': showQuizScreen,
+    'finalize-process': () => ReviewManager.finalizeProcess(),
+    'reset-quiz': retryQuiz,
+    'go-home': () => window.location.reload(),
+
     // Dialogs
     'close-modal': (event, button) => ModalManager.close(button.dataset.target),
     'modal-confirm': () => ModalManager.close('customModal'),
@@ -263,6 +366,8 @@ window.addEventListener('load', () => {
   document.addEventListener('click', closeCardMenus);
   document.addEventListener('click', openReferenceLink);
   EventDelegator.registerMultiple(actions);
+  window.addEventListener('studara:timer-expired', onTimerExpired);
+  window.addEventListener('studara:timer-tick', onTimerTick);
   WindowManager.init();
   ScreenManager.change('libraryScreen');
   CollectionManager.renderPills();
