@@ -177,8 +177,13 @@ test('reference links open through the host, never by the link itself', async ()
 test('without the host a reference link opens in a new window', async () => {
   const { page, context } = await harness.open('/index.html');
   await page.evaluate((links) => document.getElementById('libraryScreen').insertAdjacentHTML('afterbegin', links), LINKS);
-  const [popup] = await Promise.all([context.waitForEvent('page'), page.click('#withUrl')]);
-  assert.equal(popup.url().startsWith('https://example.org/artigo') || popup.url() === 'about:blank', true);
+  const [popup, request] = await Promise.all([
+    context.waitForEvent('page'),
+    context.waitForEvent('request', (req) => req.url().startsWith('https://example.org/')),
+    page.click('#withUrl'),
+  ]);
+  assert.notEqual(popup, page);
+  assert.equal(request.url(), 'https://example.org/artigo');
   assert.equal(await page.evaluate(() => location.hash), '');
   await context.close();
 });
