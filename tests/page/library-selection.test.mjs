@@ -70,7 +70,7 @@ test('"Selecionar Tudo" under a search selects the whole library; the bulk delet
 
   await page.locator('#libDeleteSelectedBtn').click();
   assert.equal(await confirmDialog(page), 'Excluir 5 simulados permanentemente? Esta ação não pode ser desfeita.');
-  assert.deepEqual(await toastTexts(page), ['5 simulados excluídos.']);
+  assert.deepEqual(await toastTexts(page), ['info: 5 simulados excluídos.']);
   assert.deepEqual(await storedIds(page), []);
   assert.equal((await selectionState(page)).button, 'Selecionar');
   assert.equal(await page.locator('#libBulkToolbar').isHidden(), true);
@@ -89,7 +89,7 @@ test('deleting one selected entry uses the singular, and cancelling deletes noth
 
   await page.locator('#libDeleteSelectedBtn').click();
   assert.equal(await confirmDialog(page), 'Excluir 1 simulado permanentemente? Esta ação não pode ser desfeita.');
-  assert.deepEqual(await toastTexts(page), ['1 simulado excluído.']);
+  assert.deepEqual(await toastTexts(page), ['info: 1 simulado excluído.']);
   assert.deepEqual(await cardTitles(page), ['Anatomia', 'Citologia', 'Direito', 'Economia']);
   assert.equal(await page.locator('#libraryList .btn-play-main').count(), 4);
   await context.close();
@@ -115,7 +115,7 @@ test('a card\'s "Excluir" asks first, then removes the entry, its session and a 
 
   await deleteFrom('Anatomia');
   assert.equal(await confirmDialog(page), 'Excluir este simulado permanentemente?');
-  assert.deepEqual(await toastTexts(page), ['Simulado excluído.']);
+  assert.deepEqual(await toastTexts(page), ['info: Simulado excluído.']);
   assert.equal(await page.evaluate(() => localStorage.getItem('studara_session')), '{}');
 
   await deleteFrom('Farmacologia');
