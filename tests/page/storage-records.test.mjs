@@ -1,24 +1,10 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startPageHarness } from '../support/browser.mjs';
-import { openStorePage } from '../support/store-page.mjs';
+import { fillStorage, openStorePage } from '../support/store-page.mjs';
 
 const harness = await startPageHarness();
 after(() => harness.close());
-
-// Fills the origin's local storage until the browser refuses even one more character.
-function fillStorage() {
-  let chunk = 'x'.repeat(1 << 20);
-  let n = 0;
-  while (chunk.length > 0) {
-    try {
-      localStorage.setItem(`filler_${n}`, chunk);
-      n += 1;
-    } catch {
-      chunk = chunk.slice(0, chunk.length >> 1);
-    }
-  }
-}
 
 test('absent and unreadable values give each reader its default', async () => {
   const { page, context, logs } = await openStorePage(harness);
@@ -84,16 +70,14 @@ test('set writes compact JSON with members in order and unknown members kept; re
 
 test('a write the browser refuses returns false, keeps the old value and is logged', async () => {
   const { page, context, logs } = await openStorePage(harness);
-  const result = await page.evaluate((fill) => {
-    StorageManager.saveDraft({ nomeSimulado: 'Antigo' });
-    new Function(`(${fill})()`)();
-    return {
-      draftWritten: StorageManager.saveDraft({ nomeSimulado: 'Um rascunho bem mais longo que o antigo' }),
-      draft: localStorage.getItem('studara_draft'),
-      setWritten: StorageManager.set('studara_collections', [{ id: 'col_1', name: 'Pasta', items: [] }]),
-      collections: localStorage.getItem('studara_collections'),
-    };
-  }, fillStorage.toString());
+  await page.evaluate(() => StorageManager.saveDraft({ nomeSimulado: 'Antigo' }));
+  await page.evaluate(fillStorage);
+  const result = await page.evaluate(() => ({
+    draftWritten: StorageManager.saveDraft({ nomeSimulado: 'Um rascunho bem mais longo que o antigo' }),
+    draft: localStorage.getItem('studara_draft'),
+    setWritten: StorageManager.set('studara_collections', [{ id: 'col_1', name: 'Pasta', items: [] }]),
+    collections: localStorage.getItem('studara_collections'),
+  }));
   assert.deepEqual(result, {
     draftWritten: false,
     draft: '{"nomeSimulado":"Antigo"}',
@@ -203,12 +187,12 @@ test('backup values: raw texts as strings, JSON as values, no service key; resto
 
 test('a restore stops at the first write the browser refuses', async () => {
   const { page, context, logs } = await openStorePage(harness);
-  const result = await page.evaluate((fill) => {
-    localStorage.setItem('studara_theme', 'dark');
-    new Function(`(${fill})()`)();
+  await page.evaluate(() => localStorage.setItem('studara_theme', 'dark'));
+  await page.evaluate(fillStorage);
+  const result = await page.evaluate(() => {
     const restored = StorageManager.restoreBackup({ studara_theme: 'x', studara_library: ['y'.repeat(1000)], studara_accent: 'z' });
     return { restored, theme: localStorage.getItem('studara_theme'), library: localStorage.getItem('studara_library'), accent: localStorage.getItem('studara_accent') };
-  }, fillStorage.toString());
+  });
   // The theme's text is no longer than before, so it still fits.
   assert.deepEqual(result, { restored: false, theme: 'x', library: null, accent: null });
   assert.ok((await logs()).some((entry) => entry.text.startsWith('Error saving studara_library to storage')));

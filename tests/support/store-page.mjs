@@ -53,3 +53,17 @@ export async function openStorePage(harness, { folders = null, watchGlobals = fa
   const opened = await harness.open(STORE_PAGE, { init: preparePage, initArg: { folders, watchGlobals } });
   return { ...opened, logs: () => opened.page.evaluate(() => window.__logs) };
 }
+
+// Runs in the page: fills the origin's local storage until the browser refuses even one more character.
+export function fillStorage() {
+  let chunk = 'x'.repeat(1 << 20);
+  let n = 0;
+  while (chunk.length > 0) {
+    try {
+      localStorage.setItem(`filler_${n}`, chunk);
+      n += 1;
+    } catch {
+      chunk = chunk.slice(0, chunk.length >> 1);
+    }
+  }
+}

@@ -403,7 +403,7 @@ window.StorageManager = {
     const backup = {};
     for (let i = 0; i < localStorage.length; i++) {
       const key = localStorage.key(i);
-      if (key === null || !key.startsWith(StorageManager._BACKUP_PREFIX)) continue;
+      if (!key.startsWith(StorageManager._BACKUP_PREFIX)) continue;
       const text = localStorage.getItem(key);
       let value;
       try {
