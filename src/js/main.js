@@ -134,8 +134,9 @@ window.addEventListener('load', () => {
     setTimeout(() => URL.revokeObjectURL(url), 0);
   }
 
+  // The router and the menu closer both listen on the document, so only an immediate stop keeps the closer out.
   function toggleCardMenu(event, button) {
-    event.stopPropagation();
+    event.stopImmediatePropagation();
     const menu = button.nextElementSibling;
     document.querySelectorAll('.card-context-menu').forEach((other) => {
       if (other !== menu) other.classList.add('hidden');

@@ -88,9 +88,10 @@ test('titles, descriptions, tags and paths holding markup are shown as text, als
     folders: { '/home/ana/simulados': [{ path: filePath, data: quiz(`${hostile} arquivo`) }] },
   });
 
+  // The file's entry is the newer one, so it comes first.
   const titles = page.locator('#libraryList .lib-title');
-  assert.deepEqual(await titles.allTextContents(), [hostile, `${hostile} arquivo`]);
-  assert.deepEqual(await titles.evaluateAll((list) => list.map((el) => el.getAttribute('title'))), [hostile, `${hostile} arquivo`]);
+  assert.deepEqual(await titles.allTextContents(), [`${hostile} arquivo`, hostile]);
+  assert.deepEqual(await titles.evaluateAll((list) => list.map((el) => el.getAttribute('title'))), [`${hostile} arquivo`, hostile]);
   assert.equal(await page.locator('#libraryList .lib-desc').textContent(), `<b>${hostile}</b>`);
   assert.equal(await page.locator('#libraryList .lib-tags > span').textContent(), '<i>tag</i>');
   assert.equal(await page.locator('#libraryList [data-action="open-quiz-folder"]').getAttribute('data-path'), filePath);
@@ -123,7 +124,7 @@ test('card menus: the folder item only for folder-backed entries, one menu open 
   assert.equal(await menuOf(onDisk).isVisible(), true);
 
   // A click inside the open menu keeps it; one anywhere else closes it; the toggle closes it too.
-  await menuOf(onDisk).locator('.menu-divider').click({ force: true });
+  await menuOf(onDisk).locator('.menu-divider').dispatchEvent('click');
   assert.equal(await menuOf(onDisk).isVisible(), true);
   await page.locator('h1').click();
   assert.equal(await menuOf(onDisk).isVisible(), false);
@@ -169,7 +170,7 @@ test('"Ir ate o diretorio" opens the file\'s folder through the host and reports
     await onDisk.locator('[data-action="toggle-card-menu"]').click();
     await onDisk.locator('[data-action="open-quiz-folder"]').click();
     await page.locator(`#toast-container .toast.${type}`).waitFor();
-    assert.deepEqual(await toastTexts(page), [toast]);
+    assert.deepEqual(await toastTexts(page), [`${type}: ${toast}`]);
     const calls = await page.evaluate(() => window.__hostCalls.filter((call) => call.name === 'open_folder'));
     assert.deepEqual(calls, [{ name: 'open_folder', args: { path: 'C:\\Simulados\\Direito' } }]);
     await context.close();
@@ -183,6 +184,6 @@ test('without the host, opening a folder tells that it needs the desktop program
   await onDisk.locator('[data-action="toggle-card-menu"]').click();
   await onDisk.locator('[data-action="open-quiz-folder"]').click();
   await page.locator('#toast-container .toast.warning').waitFor();
-  assert.deepEqual(await toastTexts(page), ['Funcionalidade disponível apenas no aplicativo desktop.']);
+  assert.deepEqual(await toastTexts(page), ['warning: Funcionalidade disponível apenas no aplicativo desktop.']);
   await context.close();
 });

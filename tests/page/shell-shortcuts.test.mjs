@@ -11,7 +11,9 @@ const openOverlays = (page) => page.$$eval('.modal-overlay:not(.hidden)', (overl
 // Records, on the window (after the page's own listeners), each key and whether its default was prevented.
 const watchKeys = (page) => page.evaluate(() => {
   window.keys = [];
-  window.addEventListener('keydown', (event) => window.keys.push([event.key, event.defaultPrevented]));
+  window.addEventListener('keydown', (event) => {
+    if (!['Control', 'Shift', 'Meta'].includes(event.key)) window.keys.push([event.key, event.defaultPrevented]);
+  });
 });
 const keysSoFar = (page) => page.evaluate(() => window.keys.splice(0));
 
@@ -32,7 +34,7 @@ test('"?" shows the shortcut table without moving the focus, and Escape hides it
   assert.deepEqual(await openOverlays(page), []);
   assert.deepEqual(await keysSoFar(page), [['?', true], ['Escape', false]]);
   await page.keyboard.press('?');
-  await page.click('#shortcutsModal >> text=FECHAR');
+  await page.click('#shortcutsModal .modal-footer button');
   assert.deepEqual(await openOverlays(page), []);
   await context.close();
 });
