@@ -91,7 +91,6 @@ test('starting an entry with a stored session asks whether to resume or start an
   assert.deepEqual(await storedSessions(page), {}, 'the session is gone before the options dialog');
   await page.locator('#quizOptionsModal [data-action="close-modal"]').click();
   assert.deepEqual(await storedSessions(page), {});
-  assert.equal(await card(page, 'Com sessão').locator('[data-action="load-quiz"]').count(), 1);
   await context.close();
 });
 

@@ -155,28 +155,25 @@ const QuizRenderer = {
   },
 
   _buildGridItem(state, i, study) {
+    const status = QuizEngine.getQuestionStatus(i);
+    const current = i === state.currentQuestion;
+    const flagged = QuizEngine.isFlagged(i);
+    let className = current ? 'grid-item current' : 'grid-item';
+    if (status === 'correct') className += study ? ' answered-correct' : ' visited';
+    else if (status === 'incorrect') className += study ? ' answered-incorrect' : ' visited';
+    else if (status === 'skipped') className += ' visited';
+
     const button = document.createElement('button');
     button.type = 'button';
-    button.className = 'grid-item';
+    button.className = className;
     button.textContent = String(i + 1);
     button.dataset.action = 'jump-to-question';
     button.dataset.index = String(i);
     button.setAttribute('role', 'listitem');
-
-    const status = QuizEngine.getQuestionStatus(i);
-    const current = i === state.currentQuestion;
-    if (current) button.classList.add('current');
-    if (status === 'correct') button.classList.add(study ? 'answered-correct' : 'visited');
-    else if (status === 'incorrect') button.classList.add(study ? 'answered-incorrect' : 'visited');
-    else if (status === 'skipped') button.classList.add('visited');
-
-    const flagged = QuizEngine.isFlagged(i);
-    if (flagged) button.style.outline = '2px solid var(--error)';
-    let label = `Questão ${i + 1}`;
-    if (flagged) label += ' (marcada)';
-    label += `, ${current ? 'atual' : this._STATUS_LABELS[status]}`;
-    button.setAttribute('aria-label', label);
+    button.setAttribute('aria-label',
+      `Questão ${i + 1}${flagged ? ' (marcada)' : ''}, ${current ? 'atual' : this._STATUS_LABELS[status]}`);
     button.setAttribute('aria-current', current ? 'true' : 'false');
+    if (flagged) button.style.outline = '2px solid var(--error)';
     return button;
   },
 
