@@ -252,16 +252,17 @@ window.addEventListener('load', () => {
     }
     const minutes = Math.round((Date.now() - session.savedAt) / 60000);
     const title = (entry.data && entry.data.nomeSimulado) || '';
+    // Each choice goes on once the prompt has closed and handed the focus back.
     ModalManager.confirm(
       `Existe uma sessão de Estudo em andamento para "${title}" (${minutes} min atrás). Como deseja prosseguir?`,
-      () => ScreenManager.resumeSession(session),
+      () => queueMicrotask(() => ScreenManager.resumeSession(session)),
       {
         title: 'RETOMAR PROGRESSO',
         confirmText: 'RETOMAR',
         cancelText: 'NOVA TENTATIVA',
         onCancel: () => {
           StorageManager.removeSession(entry.id);
-          askOptions();
+          queueMicrotask(askOptions);
         },
       },
     );
