@@ -170,7 +170,7 @@ test('"Ir ate o diretorio" opens the file\'s folder through the host and reports
     await onDisk.locator('[data-action="toggle-card-menu"]').click();
     await onDisk.locator('[data-action="open-quiz-folder"]').click();
     await page.locator(`#toast-container .toast.${type}`).waitFor();
-    assert.deepEqual(await toastTexts(page), [toast]);
+    assert.deepEqual(await toastTexts(page), [`${type}: ${toast}`]);
     const calls = await page.evaluate(() => window.__hostCalls.filter((call) => call.name === 'open_folder'));
     assert.deepEqual(calls, [{ name: 'open_folder', args: { path: 'C:\\Simulados\\Direito' } }]);
     await context.close();
@@ -184,6 +184,6 @@ test('without the host, opening a folder tells that it needs the desktop program
   await onDisk.locator('[data-action="toggle-card-menu"]').click();
   await onDisk.locator('[data-action="open-quiz-folder"]').click();
   await page.locator('#toast-container .toast.warning').waitFor();
-  assert.deepEqual(await toastTexts(page), ['Funcionalidade disponível apenas no aplicativo desktop.']);
+  assert.deepEqual(await toastTexts(page), ['warning: Funcionalidade disponível apenas no aplicativo desktop.']);
   await context.close();
 });

@@ -70,7 +70,7 @@ test('"Selecionar Tudo" under a search selects the whole library; the bulk delet
 
   await page.locator('#libDeleteSelectedBtn').click();
   assert.equal(await confirmDialog(page), 'Excluir 5 simulados permanentemente? Esta ação não pode ser desfeita.');
-  assert.deepEqual(await toastTexts(page), ['5 simulados excluídos.']);
+  assert.deepEqual(await toastTexts(page), ['info: 5 simulados excluídos.']);
   assert.deepEqual(await storedIds(page), []);
   assert.equal((await selectionState(page)).button, 'Selecionar');
   assert.equal(await page.locator('#libBulkToolbar').isHidden(), true);
@@ -89,7 +89,7 @@ test('deleting one selected entry uses the singular, and cancelling deletes noth
 
   await page.locator('#libDeleteSelectedBtn').click();
   assert.equal(await confirmDialog(page), 'Excluir 1 simulado permanentemente? Esta ação não pode ser desfeita.');
-  assert.deepEqual(await toastTexts(page), ['1 simulado excluído.']);
+  assert.deepEqual(await toastTexts(page), ['info: 1 simulado excluído.']);
   assert.deepEqual(await cardTitles(page), ['Anatomia', 'Citologia', 'Direito', 'Economia']);
   assert.equal(await page.locator('#libraryList .btn-play-main').count(), 4);
   await context.close();
@@ -115,7 +115,7 @@ test('a card\'s "Excluir" asks first, then removes the entry, its session and a 
 
   await deleteFrom('Anatomia');
   assert.equal(await confirmDialog(page), 'Excluir este simulado permanentemente?');
-  assert.deepEqual(await toastTexts(page), ['Simulado excluído.']);
+  assert.deepEqual(await toastTexts(page), ['info: Simulado excluído.']);
   assert.equal(await page.evaluate(() => localStorage.getItem('studara_session')), '{}');
 
   await deleteFrom('Farmacologia');
@@ -124,5 +124,38 @@ test('a card\'s "Excluir" asks first, then removes the entry, its session and a 
   const deletions = await page.evaluate(() => window.__hostCalls.filter((call) => call.name === 'delete_quiz_file'));
   assert.deepEqual(deletions, [{ name: 'delete_quiz_file', args: { path: filePath } }]);
   assert.deepEqual(await storedIds(page), [library[1].id]);
+  await context.close();
+});
+
+test('the review tab hides the grid, its controls and the selection tools; the selection survives the switch', async () => {
+  const wrong = (id) => [{ sourceQuizId: id, sourceQuizName: 'x', questao: { id: 1 }, errorCount: 1 }];
+  const withWrong = library.map((item, i) => (i < 2 ? { ...item, meta: { ...item.meta, wrongQuestions: wrong(item.id) } } : item));
+  const { page, context } = await openLibrary(harness, {
+    studara_library: withWrong,
+    studara_collections: [{ id: 'col_a_0aa', name: 'Uma', items: [library[1].id] }],
+  });
+  const shown = (ids) => page.evaluate((list) => list.map((id) => !document.getElementById(id).classList.contains('hidden')), ids);
+  const parts = ['libSimuladosControls', 'libraryList', 'libReviewPanel', 'btnToggleSelection', 'libBulkToolbar', 'libCollectionsWrapper'];
+  assert.equal(await page.locator('#wrongBadge').textContent(), '2');
+
+  await page.locator('#btnToggleSelection').click();
+  await card(page, 'Anatomia').click();
+  await page.getByRole('button', { name: 'Revisão' }).click();
+  assert.deepEqual(await shown(parts), [false, false, true, false, false, true]);
+  assert.equal(await page.locator('.lib-tab.active').getAttribute('data-tab'), 'revisao');
+
+  // The badge counts only the records of the entries that the collection filter keeps.
+  await page.getByRole('button', { name: 'Uma', exact: true }).click();
+  assert.equal(await page.locator('#wrongBadge').textContent(), '1');
+  await page.getByRole('button', { name: 'Todos', exact: true }).click();
+
+  await page.getByRole('button', { name: 'Simulados' }).click();
+  assert.deepEqual(await shown(parts), [true, true, false, true, false, true]);
+  await page.locator('#btnToggleSelection').click();
+  await card(page, 'Anatomia').click();
+  await page.getByRole('button', { name: 'Revisão' }).click();
+  await page.getByRole('button', { name: 'Simulados' }).click();
+  assert.equal(await page.locator('#libSelectionCount').textContent(), '1 selecionado');
+  assert.deepEqual(await page.locator('#libraryList .library-card.is-selected .lib-title').allTextContents(), ['Anatomia']);
   await context.close();
 });

@@ -86,9 +86,9 @@ test('the dialog keeps the last choice during the page, and a reload brings back
   }));
   await openOptions(page, quizOf(3, 'A'), 'a');
   assert.deepEqual(await choice(), { mode: 'study', shuffleQuestions: false, shuffleOptions: false });
-  await page.click('text=Exame');
-  await page.click('text=Embaralhar ordem das questões');
-  await page.click('text=Embaralhar alternativas');
+  await page.check('#quizOptionsModal input[value="exam"]');
+  await page.check('#optShuffleQuestions');
+  await page.check('#optShuffleOptions');
   await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
   assert.deepEqual(await confirmedSoFar(page), [
     { name: 'a', options: { mode: 'exam', shuffleQuestions: true, shuffleOptions: true } },
@@ -104,12 +104,12 @@ test('the dialog keeps the last choice during the page, and a reload brings back
 test('cancelling leaves the callback unrun; only the quiz of the last opening starts', async () => {
   const { page, context } = await harness.open('/index.html');
   await openOptions(page, quizOf(2, 'Primeiro'), 'primeiro');
-  await page.click('#quizOptionsModal >> text=Cancelar');
+  await page.click('#quizOptionsModal [data-action="close-modal"]');
   await openOptions(page, quizOf(2, 'Segundo'), 'segundo');
   await page.keyboard.press('Escape');
   assert.equal(await isOpen(page, 'quizOptionsModal'), false);
   await openOptions(page, quizOf(2, 'Terceiro'), 'terceiro');
-  await page.click('#quizOptionsModal >> text=INICIAR');
+  await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
   await page.evaluate(() => document.querySelector('#quizOptionsModal [data-action="confirm-quiz-options"]').click());
   assert.deepEqual(await confirmedSoFar(page), [
     { name: 'terceiro', options: { mode: 'study', shuffleQuestions: false, shuffleOptions: false } },
@@ -125,20 +125,35 @@ const openLaunch = (page, quiz, libraryId) => page.evaluate(([data, id]) => {
 
 test('confirming exam starts a timed attempt 300 ms later, dropping the entry\'s stored session', async () => {
   const { page, context, errors } = await harness.open('/index.html');
-  await page.evaluate(() => StorageManager.saveSession('entry-1', { libraryId: 'entry-1', mode: 'study', savedAt: Date.now() }));
+  await page.evaluate(() => {
+    StorageManager.saveSession('entry-1', { libraryId: 'entry-1', mode: 'study', savedAt: Date.now() });
+    // Notes when INICIAR is pressed and, when the quiz screen appears, how long it took and what was stored then.
+    const quizScreen = document.getElementById('quizScreen');
+    document.addEventListener('click', (event) => {
+      if (event.target.closest('[data-action="confirm-quiz-options"]')) window.startedAt = performance.now();
+    }, true);
+    new MutationObserver((changes, observer) => {
+      if (quizScreen.classList.contains('hidden')) return;
+      observer.disconnect();
+      window.shown = {
+        delay: performance.now() - window.startedAt,
+        session: StorageManager.getSession('entry-1'),
+        mode: QuizEngine.getState().mode,
+        timer: document.getElementById('timerDisplay').textContent,
+        timerShown: !document.getElementById('timerDisplay').classList.contains('hidden'),
+      };
+    }).observe(quizScreen, { attributes: true, attributeFilter: ['class'] });
+  });
   await openLaunch(page, quizOf(25, 'Direito Penal'), 'entry-1');
-  await page.click('text=Exame');
-  await page.click('#quizOptionsModal >> text=INICIAR');
-  const atOnce = await page.evaluate(() => ({
-    session: StorageManager.getSession('entry-1'),
-    mode: QuizEngine.getState().mode,
-    quizVisible: !document.getElementById('quizScreen').classList.contains('hidden'),
-  }));
-  assert.deepEqual(atOnce, { session: null, mode: 'exam', quizVisible: false });
-  await page.waitForSelector('#quizScreen:not(.hidden)', { timeout: 2000 });
+  await page.check('#quizOptionsModal input[value="exam"]');
+  await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
+  await page.waitForSelector('#quizScreen:not(.hidden)', { timeout: 5000 });
+  const shown = await page.evaluate(() => window.shown);
+  assert.ok(shown.delay >= 290, `shown after ${shown.delay} ms`);
+  assert.deepEqual({ ...shown, delay: undefined }, {
+    delay: undefined, session: null, mode: 'exam', timer: '50:00', timerShown: true,
+  });
   assert.deepEqual(await frameState(page), { visible: ['quizScreen'], marked: [], resume: false });
-  assert.equal(await page.textContent('#timerDisplay'), '50:00');
-  assert.equal(await page.isVisible('#timerDisplay'), true);
   assert.equal(await page.textContent('#quizBadgeTitle'), 'Direito Penal');
   assert.equal(await page.getAttribute('#quizBadgeTitle', 'title'), 'Direito Penal');
   assert.deepEqual(errors, []);
@@ -148,12 +163,12 @@ test('confirming exam starts a timed attempt 300 ms later, dropping the entry\'s
 test('confirming study starts an untimed attempt, even right after an exam', async () => {
   const { page, context } = await harness.open('/index.html');
   await openLaunch(page, quizOf(3, 'Exame antes'), 'entry-a');
-  await page.click('text=Exame');
-  await page.click('#quizOptionsModal >> text=INICIAR');
+  await page.check('#quizOptionsModal input[value="exam"]');
+  await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
   await page.waitForSelector('#timerDisplay:not(.hidden)', { timeout: 2000 });
   await openLaunch(page, quizOf(3, ''), 'entry-b');
-  await page.click('text=Estudo');
-  await page.click('#quizOptionsModal >> text=INICIAR');
+  await page.check('#quizOptionsModal input[value="study"]');
+  await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
   await page.waitForFunction(() => QuizEngine.getState().libraryId === 'entry-b');
   await page.waitForTimeout(400);
   assert.equal(await page.evaluate(() => QuizEngine.getState().mode), 'study');

@@ -2,6 +2,7 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startPageHarness } from '../support/browser.mjs';
+import { entry } from '../support/library-fixtures.mjs';
 
 const harness = await startPageHarness();
 after(() => harness.close());
@@ -113,6 +114,10 @@ test('the sidebar toggle narrows and widens the sidebar, and the next start reme
   }));
   await page.click('.toggle-sidebar-btn');
   assert.deepEqual(await sidebarState(), { compact: true, icon: 'chevronRight', drawn: true, stored: 'true' });
+  assert.equal(await page.isVisible('.nav-item[data-action="show-library"] span:not([data-icon])'), false, 'labels hidden');
+  assert.equal(await page.isVisible('#zoomValueBtn'), false);
+  await page.click('[data-action="zoom-in"]');
+  assert.equal(await page.textContent('#zoomValueBtn'), '105%', 'the narrow sidebar\'s buttons still work');
   await page.reload();
   assert.deepEqual(await sidebarState(), { compact: true, icon: 'chevronRight', drawn: true, stored: 'true' });
   await page.click('.toggle-sidebar-btn');
@@ -121,20 +126,19 @@ test('the sidebar toggle narrows and widens the sidebar, and the next start reme
 });
 
 test('a click closes every open card menu unless it lands inside one', async () => {
-  const { page, context } = await harness.open('/index.html');
-  await page.evaluate(() => {
-    const area = document.createElement('div');
-    area.innerHTML = `
-      <div class="card-context-menu" id="menuA"><button type="button" id="insideA">Editar</button></div>
-      <div class="card-context-menu" id="menuB">B</div>
-      <button type="button" id="elsewhere">fora</button>`;
-    document.getElementById('libraryScreen').prepend(area);
+  const { page, context } = await openWith({
+    studara_first_visit: 'false',
+    studara_library: JSON.stringify([entry('quiz_1', 'Direito Penal'), entry('quiz_2', 'Processo Civil')]),
   });
-  const openMenus = () => page.$$eval('.card-context-menu:not(.hidden)', (menus) => menus.map((m) => m.id));
-  await page.click('#insideA');
-  assert.deepEqual(await openMenus(), ['menuA', 'menuB']);
-  await page.click('#elsewhere');
-  assert.deepEqual(await openMenus(), []);
+  await page.waitForSelector('.library-card');
+  const openMenus = () => page.$$eval('.card-context-menu:not(.hidden)', (menus) => menus.length);
+  const menuButton = page.locator('.library-card [data-action="toggle-card-menu"]').first();
+  await menuButton.click();
+  assert.equal(await openMenus(), 1, 'the toggle opens its menu');
+  await page.locator('.card-context-menu:not(.hidden) .menu-divider').click({ force: true });
+  assert.equal(await openMenus(), 1, 'a click inside the menu keeps it open');
+  await page.click('#libraryScreen h1');
+  assert.equal(await openMenus(), 0);
   await context.close();
 });
 

@@ -88,6 +88,8 @@ export async function openLibrary(harness, storage, { folders, failOpenFolder, v
     viewport,
   });
   await opened.page.locator('#libraryList > *').first().waitFor();
+  // Toasts stay for the whole test, so that a slow machine cannot lose one before it is read.
+  await opened.page.evaluate(() => { CONFIG.TIMINGS.TOAST_DURATION = 10 * 60 * 1000; });
   return opened;
 }
 
@@ -111,6 +113,10 @@ export async function confirmDialog(page) {
   return text;
 }
 
+// Every toast on screen as "type: message", oldest first.
 export async function toastTexts(page) {
-  return page.locator('#toast-container .toast-message').allTextContents();
+  return page.locator('#toast-container .toast').evaluateAll((toasts) => toasts.map((toast) => {
+    const type = [...toast.classList].find((name) => name !== 'toast');
+    return `${type}: ${toast.querySelector('.toast-message').textContent}`;
+  }));
 }

@@ -26,7 +26,7 @@ window.StorageManager = {
       return defaultValue;
     }
     if (value === null) return defaultValue;
-    // Without a default the value must be an object (the draft is the one such reader).
+    // Without a default (the draft's case) only an object counts.
     const expectedKind = defaultValue === null ? 'object' : StorageManager._kindOf(defaultValue);
     return StorageManager._kindOf(value) === expectedKind ? value : defaultValue;
   },

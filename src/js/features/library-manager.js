@@ -4,6 +4,7 @@ const LibraryManager = {
   _selection: { active: false, ids: new Set() },
   _activeTab: 'simulados',
   _currentCollection: '',
+  _skeleton: null,
 
   // State the review tab reads; the grid keeps it current.
   _reviewInitialized: false,
@@ -102,87 +103,117 @@ const LibraryManager = {
     const meta = item.meta || {};
     const selecting = this._selection.active;
     const selected = selecting && this._selection.ids.has(item.id);
+    const card = this._cardSkeleton().cloneNode(true);
+    const part = (selector) => card.querySelector(selector);
 
-    const card = this._el('div', selected ? 'library-card is-selected' : 'library-card');
     if (selecting) {
       card.dataset.action = 'toggle-card-select';
       card.dataset.id = item.id;
+      if (selected) card.classList.add('is-selected');
       const wrap = this._el('div', 'lib-card-checkbox-wrap');
       const box = this._el('input', 'lib-card-checkbox');
       box.type = 'checkbox';
       box.tabIndex = -1;
       box.checked = selected;
       wrap.append(box);
-      card.append(wrap);
+      card.prepend(wrap);
     }
 
-    const content = this._el('div', 'lib-card-content');
-    card.append(content);
-
-    const top = this._el('div', 'lib-card-top');
-    const titleGroup = this._el('div', 'lib-title-group');
-    const title = this._el('h3', 'lib-title', this._title(item));
+    const title = part('.lib-title');
+    title.textContent = this._title(item);
     title.setAttribute('title', this._title(item));
-    titleGroup.append(title, this._buildFigures(meta, this._wrongCount(item)),
-      this._el('div', 'lib-date', this._formatDate(meta.addedAt)));
-    top.append(titleGroup);
-    content.append(top);
 
-    if (data.descricao) content.append(this._el('p', 'lib-desc', String(data.descricao)));
+    part('[data-tooltip="Questões"]').append(String(Number(meta.questionsCount) || 0));
+    const average = Number(meta.averageScore) || 0;
+    const score = part('.lib-card-meta-info strong');
+    score.textContent = average ? `${average}%` : '—';
+    score.style.color = Utils.scoreColor(average);
+    const wrongCount = this._wrongCount(item);
+    if (wrongCount > 0) part('.lib-card-meta-info').append(this._wrongBadgeMini(wrongCount));
 
-    content.append(this._buildFooter(data, meta));
+    part('.lib-date').textContent = this._formatDate(meta.addedAt);
+    if (data.descricao) part('.lib-card-top').after(this._el('p', 'lib-desc', String(data.descricao)));
+
+    part('[data-tooltip="Vezes jogado"]').append(String(Number(meta.timesPlayed) || 0));
+    part('[data-tooltip="Última vez"]').append(meta.lastPlayed ? this._formatDate(meta.lastPlayed) : 'Nunca');
+    if (Array.isArray(data.tags)) {
+      part('.lib-tags').append(...data.tags.map((tag) => this._el('span', '', String(tag))));
+    }
     const history = Array.isArray(meta.history) ? meta.history : [];
-    if (history.length > 0) content.append(this._buildHistory(history));
-    if (!selecting) content.append(this._buildActions(item, session));
+    if (history.length > 0) part('.lib-card-footer').after(this._historyStrip(history));
+
+    if (selecting) part('.lib-card-actions').remove();
+    else this._fillActions(card, item, session);
 
     container.append(card);
   },
 
-  _buildFigures(meta, wrongCount) {
-    const figures = this._el('div', 'lib-card-meta-info');
+  // The parts every card shares, built once and cloned per card: cloning is several times faster
+  // than building each card's elements one by one, which counts in libraries of thousands.
+  _cardSkeleton() {
+    if (this._skeleton) return this._skeleton;
+    const card = this._el('div', 'library-card');
+    const content = this._el('div', 'lib-card-content');
 
     const questions = this._el('span');
     questions.dataset.tooltip = 'Questões';
-    questions.append(this._icon('quiz', 'xs'), String(Number(meta.questionsCount) || 0));
-
-    const average = Number(meta.averageScore) || 0;
-    const score = this._el('strong', '', average ? `${average}%` : '—');
-    score.style.color = Utils.scoreColor(average);
-    figures.append(questions, this._el('span', '', score));
-
-    if (wrongCount > 0) {
-      const badge = this._el('span', 'lib-wrong-badge-mini');
-      badge.dataset.tooltip = `${wrongCount} questões para revisão`;
-      badge.append(this._icon('alert', 'xs'), String(wrongCount));
-      figures.append(badge);
-    }
-    return figures;
-  },
-
-  _buildFooter(data, meta) {
-    const footer = this._el('div', 'lib-card-footer');
-    const stats = this._el('div', 'lib-stats-icons');
+    questions.append(this._icon('quiz', 'xs'));
+    const figures = this._el('div', 'lib-card-meta-info');
+    figures.append(questions, this._el('span', '', this._el('strong')));
+    const titleGroup = this._el('div', 'lib-title-group');
+    titleGroup.append(this._el('h3', 'lib-title'), figures, this._el('div', 'lib-date'));
+    const top = this._el('div', 'lib-card-top');
+    top.append(titleGroup);
 
     const played = this._el('span');
     played.dataset.tooltip = 'Vezes jogado';
-    played.append(this._icon('play', 'xs'), String(Number(meta.timesPlayed) || 0));
-
+    played.append(this._icon('play', 'xs'));
     const last = this._el('span');
     last.dataset.tooltip = 'Última vez';
-    last.append(this._icon('history', 'xs'), meta.lastPlayed ? this._formatDate(meta.lastPlayed) : 'Nunca');
-
+    last.append(this._icon('history', 'xs'));
+    const stats = this._el('div', 'lib-stats-icons');
     stats.append(played, last);
+    const footer = this._el('div', 'lib-card-footer');
+    footer.append(stats, this._el('div', 'lib-tags'));
 
-    const tags = this._el('div', 'lib-tags');
-    if (Array.isArray(data.tags)) {
-      for (const tag of data.tags) tags.append(this._el('span', '', String(tag)));
-    }
-    footer.append(stats, tags);
-    return footer;
+    const main = this._el('button', 'btn btn-primary btn-play-main');
+    main.type = 'button';
+    main.append(this._icon('play'), this._el('span'));
+    const menuButton = this._el('button', 'btn btn-ghost');
+    menuButton.type = 'button';
+    menuButton.dataset.action = 'toggle-card-menu';
+    menuButton.dataset.tooltip = 'Mais opções';
+    menuButton.setAttribute('aria-label', 'Mais opções');
+    menuButton.setAttribute('aria-haspopup', 'true');
+    menuButton.append(this._icon('moreVertical'));
+    const remove = this._menuItem('Excluir', 'trash', 'delete-quiz');
+    remove.classList.add('text-error');
+    const menu = this._el('div', 'card-context-menu hidden');
+    menu.append(
+      this._menuItem('Editar', 'edit', 'edit-quiz'),
+      this._menuItem('Exportar', 'download', 'download-quiz'),
+      this._el('div', 'menu-divider'),
+      remove,
+    );
+    const menuAnchor = this._el('div', 'lib-card-menu');
+    menuAnchor.append(menuButton, menu);
+    const actions = this._el('div', 'lib-card-actions');
+    actions.append(main, menuAnchor);
+
+    content.append(top, footer, actions);
+    card.append(content);
+    this._skeleton = card;
+    return card;
   },
 
-  _buildHistory(history) {
-    const strip = this._el('div', 'lib-history');
+  _wrongBadgeMini(count) {
+    const badge = this._el('span', 'lib-wrong-badge-mini');
+    badge.dataset.tooltip = `${count} questões para revisão`;
+    badge.append(this._icon('alert', 'xs'), String(count));
+    return badge;
+  },
+
+  _historyStrip(history) {
     const bars = this._el('div', 'lib-history-bars');
     for (const attempt of history.slice(0, 6)) {
       const score = Number(attempt && attempt.score) || 0;
@@ -192,54 +223,35 @@ const LibraryManager = {
       bar.dataset.tooltip = `${score}%`;
       bars.append(bar);
     }
+    const strip = this._el('div', 'lib-history');
     strip.append(this._el('span', 'lib-history-label', 'HISTÓRICO'), bars);
     return strip;
   },
 
-  _buildActions(item, session) {
-    const actions = this._el('div', 'lib-card-actions');
+  _fillActions(card, item, session) {
     const resumable = Boolean(session) && session.libraryId === item.id;
-
-    const main = this._el('button', 'btn btn-primary btn-play-main');
-    main.type = 'button';
+    const main = card.querySelector('.btn-play-main');
     main.dataset.action = resumable ? 'resume-quiz' : 'load-quiz';
     main.dataset.id = item.id;
     main.dataset.tooltip = resumable ? 'Retomar Simulado' : 'Iniciar Simulado';
-    main.append(this._icon(resumable ? 'history' : 'play'), this._el('span', '', resumable ? 'RETOMAR' : 'INICIAR'));
+    main.firstChild.dataset.icon = resumable ? 'history' : 'play';
+    main.lastChild.textContent = resumable ? 'RETOMAR' : 'INICIAR';
 
-    const menuAnchor = this._el('div', 'lib-card-menu');
-    const menuButton = this._el('button', 'btn btn-ghost');
-    menuButton.type = 'button';
-    menuButton.dataset.action = 'toggle-card-menu';
-    menuButton.dataset.tooltip = 'Mais opções';
-    menuButton.setAttribute('aria-label', 'Mais opções');
-    menuButton.setAttribute('aria-haspopup', 'true');
-    menuButton.append(this._icon('moreVertical'));
-
-    const menu = this._el('div', 'card-context-menu hidden');
-    menu.append(
-      this._menuItem('Editar', 'edit', 'edit-quiz', item.id),
-      this._menuItem('Exportar', 'download', 'download-quiz', item.id),
-    );
+    const menu = card.querySelector('.card-context-menu');
+    for (const menuItem of menu.children) {
+      if (menuItem.dataset.action) menuItem.dataset.id = item.id;
+    }
     if (item.filePath) {
       const folderItem = this._menuItem('Ir ate o diretorio', 'folder', 'open-quiz-folder');
       folderItem.dataset.path = item.filePath;
-      menu.append(folderItem);
+      menu.querySelector('.menu-divider').before(folderItem);
     }
-    const remove = this._menuItem('Excluir', 'trash', 'delete-quiz', item.id);
-    remove.classList.add('text-error');
-    menu.append(this._el('div', 'menu-divider'), remove);
-
-    menuAnchor.append(menuButton, menu);
-    actions.append(main, menuAnchor);
-    return actions;
   },
 
-  _menuItem(label, icon, action, id) {
+  _menuItem(label, icon, action) {
     const button = this._el('button', 'menu-item');
     button.type = 'button';
     button.dataset.action = action;
-    if (id !== undefined) button.dataset.id = id;
     button.append(this._icon(icon, 'xs'), this._el('span', '', label));
     return button;
   },

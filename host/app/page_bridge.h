@@ -1,0 +1,14 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "app/app_context.h"
+
+namespace studara::app {
+
+// Where the bridge joins the main web view, before its start page loads: the
+// script message handler with the command dispatcher, the injected bundles
+// and the navigation policy.
+void install_page_bridge(WebKitWebView* web_view, WebKitUserContentManager* content, const AppContext& context);
+
+}  // namespace studara::app

@@ -1,0 +1,14 @@
+#include "delete_service_key.hpp"
+
+#include "../platform/secret_store.hpp"
+
+namespace studara {
+
+void delete_service_key(CommandCallback done) {
+    platform::clear_secret([done = std::move(done)](platform::SecretOutcome failure) {
+        if (failure) return done(CommandError{std::move(failure->message)});
+        done(nlohmann::json(nullptr));
+    });
+}
+
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+
+namespace studara {
+
+// What a path names once symbolic links are followed.
+enum class FileKind { unreadable, directory, regular_file, other };
+
+FileKind file_kind_of(const std::string& path);
+
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include "command_result.hpp"
+
+#include <string>
+
+namespace studara {
+
+// Lists the quiz files directly inside a folder: an array of {path, data}, one for each
+// file that passes the acceptance rule, in the order the system lists them. Rejects with
+// "Invalid directory path" or "Not a directory"; everything failing later is skipped.
+// Synchronous: it reads every file before answering.
+CommandResult read_quiz_directory(const std::string& path);
+
+}

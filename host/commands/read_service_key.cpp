@@ -1,0 +1,19 @@
+#include "read_service_key.hpp"
+
+#include "../platform/secret_store.hpp"
+#include "utf8.hpp"
+
+namespace studara {
+
+void read_service_key(CommandCallback done) {
+    platform::lookup_secret([done = std::move(done)](platform::SecretLookup lookup) {
+        if (auto* failure = std::get_if<platform::SecretFailure>(&lookup))
+            return done(CommandError{std::move(failure->message)});
+        auto& stored = std::get<std::optional<std::string>>(lookup);
+        if (!stored) return done(nlohmann::json(nullptr));
+        if (!is_valid_utf8(*stored)) return done(CommandError{"Stored key is not valid text"});
+        done(nlohmann::json(std::move(*stored)));
+    });
+}
+
+}

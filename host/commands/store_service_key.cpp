@@ -1,0 +1,15 @@
+#include "store_service_key.hpp"
+
+#include "../platform/secret_store.hpp"
+
+namespace studara {
+
+void store_service_key(std::string key, CommandCallback done) {
+    if (key.empty()) return done(CommandError{"Key is empty"});
+    platform::store_secret(key, [done = std::move(done)](platform::SecretOutcome failure) {
+        if (failure) return done(CommandError{std::move(failure->message)});
+        done(nlohmann::json(nullptr));
+    });
+}
+
+}

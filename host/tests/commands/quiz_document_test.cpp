@@ -1,0 +1,85 @@
+#include "quiz_document.hpp"
+
+#include <gtest/gtest.h>
+
+namespace studara {
+namespace {
+
+std::string nested_arrays(int depth) {
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+// An object (one level) whose questoes holds arrays nested so that the whole document
+// is `depth` levels deep.
+std::string quiz_nested(int depth) {
+    return R"({"nomeSimulado":"x","questoes":[)" + nested_arrays(depth - 2) + "]}";
+}
+
+struct AcceptanceCase {
+    const char* description;
+    std::string text;
+    bool accepted;
+};
+
+class QuizAcceptance : public ::testing::TestWithParam<AcceptanceCase> {};
+
+TEST_P(QuizAcceptance, FollowsTheRule) {
+    EXPECT_EQ(accept_quiz_document(GetParam().text).has_value(), GetParam().accepted) << GetParam().description;
+}
+
+const std::string minimal = R"({"nomeSimulado":"Prova","questoes":[{}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuizAcceptance,
+    ::testing::Values(
+        AcceptanceCase{"minimal quiz", minimal, true},
+        AcceptanceCase{"questions are not examined", R"({"nomeSimulado":"P","questoes":[1]})", true},
+        AcceptanceCase{"a title of spaces", R"({"nomeSimulado":"  ","questoes":[1]})", true},
+        AcceptanceCase{"JSON white space around", " \t\r\n" + minimal + "\n\t \r", true},
+        AcceptanceCase{"byte-order mark", "\xEF\xBB\xBF" + minimal, false},
+        AcceptanceCase{"form feed is no JSON white space", minimal + "\f", false},
+        AcceptanceCase{"no-break space after", minimal + "\xC2\xA0", false},
+        AcceptanceCase{"a second document", minimal + minimal, false},
+        AcceptanceCase{"trailing text", minimal + " x", false},
+        AcceptanceCase{"comment", minimal + "//", false},
+        AcceptanceCase{"array", "[" + minimal + "]", false},
+        AcceptanceCase{"questoes empty", R"({"nomeSimulado":"P","questoes":[]})", false},
+        AcceptanceCase{"questoes not an array", R"({"nomeSimulado":"P","questoes":{"a":1}})", false},
+        AcceptanceCase{"questoes missing", R"({"nomeSimulado":"P"})", false},
+        AcceptanceCase{"nomeSimulado empty", R"({"nomeSimulado":"","questoes":[1]})", false},
+        AcceptanceCase{"nomeSimulado a number", R"({"nomeSimulado":3,"questoes":[1]})", false},
+        AcceptanceCase{"nomeSimulado missing", R"({"questoes":[1]})", false},
+        AcceptanceCase{"invalid UTF-8 inside a string", "{\"nomeSimulado\":\"\xC3\x28\",\"questoes\":[1]}", false},
+        AcceptanceCase{"encoded surrogate", "{\"nomeSimulado\":\"\xED\xA0\x80\",\"questoes\":[1]}", false},
+        AcceptanceCase{"accented title", "{\"nomeSimulado\":\"Revis\xC3\xA3o\",\"questoes\":[1]}", true},
+        AcceptanceCase{"lone surrogate escape", R"({"nomeSimulado":"\ud800","questoes":[1]})", false},
+        AcceptanceCase{"UTF-16", std::string("{\0\"\0", 4), false},
+        AcceptanceCase{"127 levels deep", quiz_nested(127), true},
+        AcceptanceCase{"128 levels deep", quiz_nested(128), false},
+        AcceptanceCase{"brackets inside strings do not nest",
+                       R"({"nomeSimulado":")" + std::string(300, '[') + R"(\"","questoes":[1]})", true}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST(QuizAcceptance, WritesMembersInByteOrderAtEveryDepth) {
+    const auto document =
+        accept_quiz_document(R"({"questoes":[{"z":1,"a":{"y":2,"b":3}}],"nomeSimulado":"P","\u00e9":0,"B":1})");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->dump(),
+              "{\"B\":1,\"nomeSimulado\":\"P\",\"questoes\":[{\"a\":{\"b\":3,\"y\":2},\"z\":1}],\"\xC3\xA9\":0}");
+}
+
+TEST(QuizAcceptance, KeepsTheLastOfRepeatedMembers) {
+    const auto document = accept_quiz_document(R"({"nomeSimulado":"A","questoes":[1],"nomeSimulado":"B"})");
+    ASSERT_TRUE(document);
+    EXPECT_EQ((*document)["nomeSimulado"], "B");
+}
+
+TEST(QuizEntryPath, JoinsWithSlashUnlessTheFolderEndsInASeparator) {
+    EXPECT_EQ(quiz_entry_path("/q", "a.json"), "/q/a.json");
+    EXPECT_EQ(quiz_entry_path("/q/", "a.json"), "/q/a.json");
+    EXPECT_EQ(quiz_entry_path("q\\", "a.json"), "q\\a.json");
+    EXPECT_EQ(quiz_entry_path("./q//", "a.json"), "./q//a.json");
+}
+
+}
+}

@@ -1,0 +1,132 @@
+#include "read_quiz_directory.hpp"
+
+#include "temporary_directory.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace studara {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TemporaryDirectory;
+
+const std::string quiz = R"({"nomeSimulado":"Prova","questoes":[1]})";
+
+nlohmann::json answer_of(const std::string& path) {
+    auto result = read_quiz_directory(path);
+    if (auto* error = std::get_if<CommandError>(&result)) ADD_FAILURE() << "rejected: " << error->message;
+    auto* value = std::get_if<nlohmann::json>(&result);
+    return value ? *value : nlohmann::json();
+}
+
+std::string rejection_of(const std::string& path) {
+    auto result = read_quiz_directory(path);
+    auto* error = std::get_if<CommandError>(&result);
+    return error ? error->message : "answered " + std::get<nlohmann::json>(result).dump();
+}
+
+std::vector<std::string> answered_paths(const nlohmann::json& answer) {
+    std::vector<std::string> paths;
+    for (const auto& entry : answer) paths.push_back(entry.at("path"));
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST(ReadQuizDirectory, RefusesUpwardAndHomeTextsBeforeTouchingTheDisk) {
+    for (const char* path : {"/tmp/..", "/tmp/Provas..", "..", "../Provas", "~", "/home/~x", "/a/b..c/d"})
+        EXPECT_EQ(rejection_of(path), "Invalid directory path") << path;
+}
+
+TEST(ReadQuizDirectory, RefusesWhatIsNotAFolder) {
+    TemporaryDirectory folder;
+    const auto file = folder.write("a.json", quiz);
+    fs::create_symlink(folder / "missing", folder / "broken");
+    for (const std::string& path : {std::string{}, file, folder / "missing", folder / "broken",
+                                    std::string{"/tmp\0/etc", 9}})
+        EXPECT_EQ(rejection_of(path), "Not a directory") << path;
+}
+
+TEST(ReadQuizDirectory, AnswersAnEmptyArrayForAnEmptyOrUnlistableFolder) {
+    TemporaryDirectory folder;
+    EXPECT_EQ(answer_of(folder.path()), nlohmann::json::array());
+
+    const auto locked = folder / "locked";
+    fs::create_directory(locked);
+    std::ofstream{locked + "/a.json"} << quiz;
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::owner_exec);
+    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+    EXPECT_EQ(answer_of(locked), nlohmann::json::array());
+}
+
+TEST(ReadQuizDirectory, JoinsTheEntryNameToTheFolderAsGiven) {
+    TemporaryDirectory folder;
+    folder.write("a.json", quiz);
+    const std::string base = folder.path().string();
+    EXPECT_EQ(answer_of(base)[0]["path"], base + "/a.json");
+    EXPECT_EQ(answer_of(base + "/")[0]["path"], base + "/a.json");
+    EXPECT_EQ(answer_of(base + "//")[0]["path"], base + "//a.json");
+}
+
+TEST(ReadQuizDirectory, KeepsOnlyQuizFilesDirectlyInTheFolder) {
+    TemporaryDirectory folder;
+    folder.write("prova.json", quiz);
+    folder.write("simulado.2024.json", quiz);
+    folder.write("copia.json", quiz);
+    folder.write("Prova.JSON", quiz);
+    folder.write(".json", quiz);
+    folder.write("prova.txt", quiz);
+    folder.write("bom.json", "\xEF\xBB\xBF" + quiz);
+    folder.write("utf16.json", std::string("\xFF\xFE{\0}\0", 6));
+    folder.write("latin1.json", "{\"nomeSimulado\":\"Revis\xE3o\",\"questoes\":[1]}");
+    folder.write("array.json", "[" + quiz + "]");
+    folder.write("empty.json", "");
+    folder.write("deep.json", R"({"nomeSimulado":"x","questoes":[)" + std::string(127, '[') + std::string(127, ']') + "]}");
+    fs::create_directory(folder / "x.json");
+    fs::create_directory(folder / "sub");
+    std::ofstream{folder / "sub/inner.json"} << quiz;
+    fs::create_symlink(folder / "prova.json", folder / "link.json");
+    fs::create_symlink(folder / "sub", folder / "dirlink.json");
+    fs::create_symlink(folder / "gone.json", folder / "broken.json");
+    const auto unreadable = folder.write("unreadable.json", quiz);
+    fs::permissions(unreadable, fs::perms::none);
+    const bool root = ::geteuid() == 0;
+
+    const auto base = folder.path().string() + "/";
+    std::vector<std::string> expected{base + "copia.json", base + "link.json", base + "prova.json",
+                                      base + "simulado.2024.json"};
+    if (root) expected.push_back(base + "unreadable.json");
+    std::sort(expected.begin(), expected.end());
+    const auto answer = answer_of(folder.path());
+    EXPECT_EQ(answered_paths(answer), expected);
+    for (const auto& entry : answer) {
+        EXPECT_EQ(entry.size(), 2u);
+        EXPECT_EQ(entry["data"], nlohmann::json::parse(quiz));
+    }
+}
+
+TEST(ReadQuizDirectory, FollowsALinkToTheFolder) {
+    TemporaryDirectory folder;
+    fs::create_directory(folder / "real");
+    std::ofstream{folder / "real/a.json"} << quiz;
+    fs::create_directory_symlink(folder / "real", folder / "mapped");
+    EXPECT_EQ(answer_of(folder / "mapped")[0]["path"], folder / "mapped/a.json");
+}
+
+TEST(ReadQuizDirectory, ReplacesInvalidBytesOfNamesInTheAnsweredPath) {
+    TemporaryDirectory folder;
+    folder.write("prova\xFF.json", quiz);
+    EXPECT_EQ(answer_of(folder.path())[0]["path"], folder.path().string() + "/prova\xEF\xBF\xBD.json");
+}
+
+TEST(ReadQuizDirectory, NeverStallsOnAPipeNamedLikeAQuiz) {
+    TemporaryDirectory folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
+    EXPECT_EQ(answer_of(folder.path()), nlohmann::json::array());
+}
+
+}
+}

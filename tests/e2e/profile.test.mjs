@@ -1,0 +1,61 @@
+// The web view profile: where it lives and that the page's local storage outlives the process.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { rm } from 'node:fs/promises';
+import path from 'node:path';
+import { createProfile, startProgram, sleep } from './support/program.mjs';
+
+const KEY = 'studara_e2e_marca';
+
+const read = (program) => program.driver.executeScript(`return localStorage.getItem('${KEY}')`);
+const write = (program, value) => program.driver.executeScript(`localStorage.setItem('${KEY}', '${value}')`);
+
+async function closed(program) {
+  await program.closeWindow();
+  assert.equal((await program.waitForExit(15000)).code, 0);
+  await program.stop();
+}
+
+test('local storage survives a restart, and a deleted profile starts as a first visit', async (t) => {
+  const profile = await createProfile();
+  t.after(() => profile.remove());
+
+  const first = await startProgram(t, { profile });
+  assert.ok(existsSync(profile.dataFolder), 'profile under $XDG_DATA_HOME/com.studara.desktop');
+  assert.ok(existsSync(profile.cacheFolder), 'cache under $XDG_CACHE_HOME/com.studara.desktop');
+  assert.equal(await read(first), null);
+  await write(first, 'primeira');
+  await closed(first);
+
+  const second = await startProgram(t, { profile });
+  assert.equal(await read(second), 'primeira');
+  await closed(second);
+
+  await rm(profile.dataFolder, { recursive: true, force: true });
+  const third = await startProgram(t, { profile });
+  assert.ok(existsSync(profile.dataFolder), 'the profile folder is made again');
+  assert.equal(await read(third), null);
+  await closed(third);
+});
+
+test('local storage survives the process being killed', async (t) => {
+  const profile = await createProfile();
+  t.after(() => profile.remove());
+
+  const first = await startProgram(t, { profile });
+  await write(first, 'antes-do-kill');
+  await sleep(1500);
+  process.kill(first.pid, 'SIGKILL');
+  await first.stop();
+
+  const second = await startProgram(t, { profile });
+  assert.equal(await read(second), 'antes-do-kill');
+});
+
+test('without XDG folders the profile is kept under ~/.local/share and ~/.cache', async (t) => {
+  const program = await startProgram(t, { env: { XDG_DATA_HOME: undefined, XDG_CACHE_HOME: undefined } });
+  const { home } = program.profile;
+  assert.ok(existsSync(path.join(home, '.local/share/com.studara.desktop')));
+  assert.ok(existsSync(path.join(home, '.cache/com.studara.desktop')));
+});
