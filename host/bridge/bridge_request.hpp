@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace studara {
+namespace studara::bridge {
 
 // One call from the page: a native command or a facility operation.
 struct BridgeRequest {
@@ -17,4 +17,4 @@ struct BridgeRequest {
     Responder responder;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace studara {
+namespace studara::bridge {
 
 CommandAllowList::CommandAllowList(std::vector<Grant> grants) : grants_(std::move(grants)) {}
 
@@ -36,4 +36,4 @@ bool CommandAllowList::allows(const FacilityKey& key, std::string_view window_la
     });
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

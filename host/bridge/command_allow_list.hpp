@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace studara {
+namespace studara::bridge {
 
 // One granted operation and the windows that may call it. Every grant holds
 // only for the host's own content.
@@ -29,4 +29,4 @@ private:
     std::vector<Grant> grants_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -1,6 +1,6 @@
 #include "bridge/command_arguments.hpp"
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -74,4 +74,4 @@ Argument<double> take_number_argument(const nlohmann::json& arguments, std::stri
     return take_argument<double>(arguments, command, member, &nlohmann::json::is_number, "f64");
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-namespace studara {
+namespace studara::bridge {
 
 template <typename T>
 using Argument = std::variant<T, CommandError>;
@@ -28,4 +28,4 @@ CommandError argument_error(std::string_view command, std::string_view member,
 // The reader's message for a value of the wrong type.
 std::string unexpected_type_message(const nlohmann::json& value, std::string_view expected);
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -1,6 +1,6 @@
 #include "bridge/dialog_facility.hpp"
 
-namespace studara {
+namespace studara::bridge {
 
 DialogFacility::DialogFacility(FileDialogs& dialogs, FileScope& scope)
     : dialogs_(dialogs), scope_(scope)
@@ -60,4 +60,4 @@ void DialogFacility::save(const BridgeRequest& request)
                             });
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

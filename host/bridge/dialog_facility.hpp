@@ -4,7 +4,7 @@
 #include "bridge/file_dialogs.hpp"
 #include "bridge/file_scope.hpp"
 
-namespace studara {
+namespace studara::bridge {
 
 // The open and save dialogs; what the user picks joins the file scope.
 class DialogFacility final : public Facility {
@@ -21,4 +21,4 @@ private:
     FileScope& scope_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

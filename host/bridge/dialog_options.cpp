@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -136,4 +136,4 @@ std::string extension_pattern(std::string_view extension)
     return pattern;
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

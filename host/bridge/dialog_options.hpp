@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace studara {
+namespace studara::bridge {
 
 struct FileFilter {
     std::string name;
@@ -34,4 +34,4 @@ Argument<SaveDialogOptions> parse_save_dialog_options(const nlohmann::json& argu
 // A glob that matches the extension in any letter case ("json" → "*.[jJ][sS][oO][nN]").
 std::string extension_pattern(std::string_view extension);
 
-}  // namespace studara
+}  // namespace studara::bridge

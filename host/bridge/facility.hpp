@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace studara {
+namespace studara::bridge {
 
 // A host facility: a set of operations that the page may call once granted.
 class Facility {
@@ -16,4 +16,4 @@ public:
     virtual bool call(std::string_view operation, const BridgeRequest& request) = 0;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

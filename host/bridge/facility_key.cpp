@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::optional<FacilityKey> facility_key_of(std::string_view request_name)
     return FacilityKey{std::string(facility), std::string(rest.substr(bar + 1))};
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

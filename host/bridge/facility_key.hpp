@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara {
+namespace studara::bridge {
 
 // A host facility and one of its operations, as named by a grant.
 struct FacilityKey {
@@ -18,4 +18,4 @@ struct FacilityKey {
 // or "open_url" for the shell's link opening); nothing for any other name.
 std::optional<FacilityKey> facility_key_of(std::string_view request_name);
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace studara {
+namespace studara::bridge {
 
 // The desktop's file choosers. Each answers once, on the main thread, with
 // the chosen paths, or none when the user cancels.
@@ -19,4 +19,4 @@ public:
     virtual void choose_to_save(const SaveDialogOptions& options, Chosen done) = 0;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <utility>
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -49,4 +49,4 @@ bool FileScope::contains(std::string_view path) const
            folders_.contains(std::filesystem::path(normal).parent_path().string());
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara {
+namespace studara::bridge {
 
 // The paths that the file operations may touch in this run: empty at start,
 // grown only by what the user picks in a dialog, never shrunk, never saved.
@@ -22,4 +22,4 @@ private:
     std::set<std::string, std::less<>> folders_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -3,7 +3,7 @@
 #include "bridge/command_arguments.hpp"
 #include "bridge/text_files.hpp"
 
-namespace studara {
+namespace studara::bridge {
 
 FsFacility::FsFacility(const FileScope& scope) : scope_(scope) {}
 
@@ -37,4 +37,4 @@ bool FsFacility::call(std::string_view operation, const BridgeRequest& request)
     return true;
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

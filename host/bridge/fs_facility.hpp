@@ -3,7 +3,7 @@
 #include "bridge/facility.hpp"
 #include "bridge/file_scope.hpp"
 
-namespace studara {
+namespace studara::bridge {
 
 // Whole-file text reading and writing, within the file scope only.
 class FsFacility final : public Facility {
@@ -16,4 +16,4 @@ private:
     const FileScope& scope_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool is_host_content(std::string_view uri)
     return origin_of(uri) == host_origin;
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara {
+namespace studara::bridge {
 
 // The origin that serves the page; the only content the bridge answers.
 inline constexpr std::string_view host_origin = "studara://localhost";
@@ -13,4 +13,4 @@ std::string origin_of(std::string_view uri);
 
 bool is_host_content(std::string_view uri);
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -3,7 +3,7 @@
 #include <string_view>
 
 // The scripts the bridge injects into every load of the host's page.
-namespace studara::injected {
+namespace studara::bridge::injected {
 
 // In the bridge's own script world: the only way to the host.
 extern const std::string_view relay;
@@ -17,4 +17,4 @@ extern const std::string_view log;
 extern const std::string_view shell;
 extern const std::string_view link_handler;
 
-}  // namespace studara::injected
+}  // namespace studara::bridge::injected

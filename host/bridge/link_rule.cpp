@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool is_openable_link(std::string_view link)
     return false;
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -79,4 +79,4 @@ bool dispatch_command(BridgeRequest& request, const NativeCommandHandlers& handl
     return true;
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace studara {
+namespace studara::bridge {
 
 using Completion = std::function<void(CommandResult)>;
 
@@ -33,4 +33,4 @@ using BackgroundRunner = std::function<void(std::function<void()> task)>;
 bool dispatch_command(BridgeRequest& request, const NativeCommandHandlers& handlers,
                       const BackgroundRunner& run_in_background);
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -3,7 +3,7 @@
 #include "bridge/host_origin.hpp"
 #include "bridge/link_rule.hpp"
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -28,4 +28,4 @@ NavigationVerdict judge_navigation(std::string_view uri, bool followed_link)
     return NavigationVerdict::refuse;
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace studara {
+namespace studara::bridge {
 
 enum class NavigationVerdict {
     load,            // stays on the host's content
@@ -14,4 +14,4 @@ enum class NavigationVerdict {
 // when the user followed a link (clicked it, or asked for a new window).
 NavigationVerdict judge_navigation(std::string_view uri, bool followed_link);
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace studara {
+namespace studara::bridge {
 
 RequestRouter::RequestRouter(CommandAllowList grants, Facilities facilities,
                              CommandDispatcher dispatch)
@@ -35,4 +35,4 @@ void RequestRouter::route(BridgeRequest request) const
         not_found(name);
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

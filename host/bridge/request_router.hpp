@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-namespace studara {
+namespace studara::bridge {
 
 // Sends each request to its facility (after the grant check) or to the
 // native commands, and refuses everything else.
@@ -27,4 +27,4 @@ private:
     CommandDispatcher dispatch_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <utility>
 
-namespace studara {
+namespace studara::bridge {
 
 class Responder::Promise {
 public:
@@ -49,4 +49,4 @@ void Responder::reject(std::string message) const
     answer(CommandError{std::move(message)});
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

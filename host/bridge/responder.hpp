@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace studara {
+namespace studara::bridge {
 
 // Where an answer goes: the caller's promise, or a test's record of it.
 class ReplySink {
@@ -29,4 +29,4 @@ private:
     std::shared_ptr<Promise> promise_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace studara {
+namespace studara::bridge {
 
 ShellFacility::ShellFacility(LinkLauncher launch) : launch_(std::move(launch)) {}
 
@@ -28,4 +28,4 @@ bool ShellFacility::call(std::string_view operation, const BridgeRequest& reques
     return true;
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

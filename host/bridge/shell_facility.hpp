@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace studara {
+namespace studara::bridge {
 
 // Hands a link to the desktop's default handler without waiting for it.
 using LinkLauncher = std::function<CommandResult(const std::string& link)>;
@@ -22,4 +22,4 @@ private:
     LinkLauncher launch_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

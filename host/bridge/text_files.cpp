@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -41,4 +41,4 @@ CommandResult write_text_file(const std::string& path, const std::string& text)
     return nlohmann::json(nullptr);
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

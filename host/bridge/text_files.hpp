@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace studara {
+namespace studara::bridge {
 
 // The whole file as text: UTF-8, a leading byte-order mark dropped.
 CommandResult read_text_file(const std::string& path);
@@ -13,4 +13,4 @@ CommandResult read_text_file(const std::string& path);
 // earlier content as it was.
 CommandResult write_text_file(const std::string& path, const std::string& text);
 
-}  // namespace studara
+}  // namespace studara::bridge

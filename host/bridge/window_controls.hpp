@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace studara {
+namespace studara::bridge {
 
 // What the page may change about its own window and web view.
 class WindowControls {
@@ -15,4 +15,4 @@ public:
     virtual void set_zoom(double factor) = 0;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace studara {
+namespace studara::bridge {
 
 WindowFacility::WindowFacility(WindowControls& window) : window_(window) {}
 
@@ -49,4 +49,4 @@ bool WebviewFacility::call(std::string_view operation, const BridgeRequest& requ
     return true;
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

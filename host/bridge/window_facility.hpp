@@ -3,7 +3,7 @@
 #include "bridge/facility.hpp"
 #include "bridge/window_controls.hpp"
 
-namespace studara {
+namespace studara::bridge {
 
 // The window's full screen.
 class WindowFacility final : public Facility {
@@ -27,4 +27,4 @@ private:
     WindowControls& window_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

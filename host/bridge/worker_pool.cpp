@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace studara {
+namespace studara::bridge {
 
 namespace {
 
@@ -46,4 +46,4 @@ void WorkerPool::run(std::function<void()> task)
     g_thread_pool_push(pool_.get(), std::make_unique<Task>(std::move(task)).release(), nullptr);
 }
 
-}  // namespace studara
+}  // namespace studara::bridge

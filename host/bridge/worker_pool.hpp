@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace studara {
+namespace studara::bridge {
 
 // Worker threads for the background commands: every task starts as soon as
 // it is given, however many are running. Tasks still running when the pool
@@ -23,4 +23,4 @@ private:
     std::unique_ptr<GThreadPool, PoolFree> pool_;
 };
 
-}  // namespace studara
+}  // namespace studara::bridge

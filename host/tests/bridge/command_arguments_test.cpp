@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::bridge {
 namespace {
 
 struct ArgumentCase {
@@ -65,4 +65,4 @@ TEST(OtherArguments, NameTheTypeThatWasExpected)
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::bridge

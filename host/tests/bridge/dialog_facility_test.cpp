@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::bridge {
 namespace {
 
 using testing::RecordedAnswers;
@@ -99,4 +99,4 @@ TEST(ExtensionPattern, MatchesAnyLetterCase)
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::bridge

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::bridge {
 namespace {
 
 TEST(FileScope, StartsEmpty)
@@ -63,4 +63,4 @@ TEST(FileScope, FolderPickedWithATrailingSeparatorStillCoversItsEntries)
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::bridge

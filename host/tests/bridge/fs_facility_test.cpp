@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace studara {
+namespace studara::bridge {
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,4 +106,4 @@ TEST_F(TextFiles, FailuresAndBadArgumentsAreRejections)
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::bridge

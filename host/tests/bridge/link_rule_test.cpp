@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::bridge {
 namespace {
 
 struct LinkCase {
@@ -46,4 +46,4 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"", false}));
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::bridge

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::bridge {
 namespace {
 
 TEST(HostOrigin, IsSchemeHostAndPortOfTheAddress)
@@ -54,4 +54,4 @@ INSTANTIATE_TEST_SUITE_P(
                       NavigationCase{"studara://other/", true, refuse}));
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::bridge

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace studara::testing {
+namespace studara::bridge::testing {
 
 // Collects the answers given to requests, from any thread.
 class RecordedAnswers {
@@ -59,4 +59,4 @@ inline std::optional<std::string> rejection_of(const CommandResult& result)
     return std::nullopt;
 }
 
-}  // namespace studara::testing
+}  // namespace studara::bridge::testing

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::bridge {
 namespace {
 
 using testing::RecordedAnswers;
@@ -32,4 +32,4 @@ TEST(Responder, RejectsAPromiseThatNobodyAnswered)
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::bridge

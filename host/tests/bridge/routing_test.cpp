@@ -12,7 +12,7 @@
 #include <deque>
 #include <future>
 
-namespace studara {
+namespace studara::bridge {
 namespace {
 
 using testing::RecordedAnswers;
@@ -321,4 +321,4 @@ TEST(BackgroundCommands, RunAtTheSameTimeAndEachAnswersItsOwnRequest)
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::bridge
