@@ -81,13 +81,13 @@ export function seedPage(seed) {
 }
 
 // Opens the page with the given stored values and waits until the library has been drawn.
-export async function openLibrary(harness, storage, { folders, failOpenFolder, viewport } = {}) {
+export async function openLibrary(harness, storage, { folders, failOpenFolder, viewport, timeout } = {}) {
   const opened = await harness.open('/index.html', {
     init: seedPage,
     initArg: { storage, folders, failOpenFolder },
     viewport,
   });
-  await opened.page.locator('#libraryList > *').first().waitFor();
+  await opened.page.locator('#libraryList > *').first().waitFor({ timeout });
   // Toasts stay for the whole test, so that a slow machine cannot lose one before it is read.
   await opened.page.evaluate(() => { CONFIG.TIMINGS.TOAST_DURATION = 10 * 60 * 1000; });
   return opened;
