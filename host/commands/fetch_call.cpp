@@ -1,0 +1,181 @@
+#include "fetch_call.hpp"
+
+#include "http_failure.hpp"
+#include "response_text.hpp"
+#include "url_policy.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <utility>
+
+namespace studara {
+namespace {
+
+struct CurlUrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlTextDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+
+std::string_view trimmed(std::string_view text) {
+    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The value of a header line when its name is `name` (compared without letter case).
+std::optional<std::string_view> header_value(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':') return std::nullopt;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return std::nullopt;
+    return trimmed(line.substr(name.size() + 1));
+}
+
+}
+
+FetchCall::FetchCall(std::string address, Callback done)
+    : address_{std::move(address)}, done_{std::move(done)}, deadline_{std::chrono::steady_clock::now() + REQUEST_TIMEOUT} {}
+
+FetchCall::~FetchCall() = default;
+
+void FetchCall::answer(CommandResult result) {
+    transfer_.reset();
+    if (auto done = std::exchange(done_, nullptr)) done(std::move(result));
+}
+
+bool FetchCall::start() {
+    url_ = parse_web_url(address_);
+    if (!url_) {
+        answer(CommandError{"Invalid URL"});
+        return false;
+    }
+    if (auto rejection = fetch_rule_rejection(*url_)) {
+        answer(CommandError{std::move(*rejection)});
+        return false;
+    }
+    return prepare_transfer();
+}
+
+bool FetchCall::prepare_transfer() {
+    const auto href = url_->href();
+    const auto remaining =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    if (remaining.count() <= 0) {
+        answer(CommandError{http_failure_text(HttpFailure::sending_request, href)});
+        return false;
+    }
+    transfer_.reset(curl_easy_init());
+    if (!transfer_) {
+        answer(CommandError{http_failure_text(HttpFailure::builder)});
+        return false;
+    }
+    status_ = 0;
+    headers_complete_ = false;
+    content_type_.reset();
+    location_.reset();
+    redirect_.reset();
+    body_.clear();
+
+    CURL* easy = transfer_.get();
+    const auto request = url_->href_without_fragment();
+    curl_easy_setopt(easy, CURLOPT_URL, request.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, BROWSER_USER_AGENT);
+    // Redirects are followed by the call itself, after checking each target.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Nothing is shared between calls.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &FetchCall::on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FetchCall::on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+    return true;
+}
+
+bool FetchCall::is_redirect() const {
+    constexpr long redirect_statuses[] = {301, 302, 303, 307, 308};
+    return location_ && std::find(std::begin(redirect_statuses), std::end(redirect_statuses), status_) !=
+                            std::end(redirect_statuses);
+}
+
+std::optional<WebUrl> FetchCall::redirect_target() const {
+    // Resolves the Location against the address that answered with it.
+    const std::unique_ptr<CURLU, CurlUrlDeleter> resolved{curl_url()};
+    if (!resolved) return std::nullopt;
+    const auto base = url_->href_without_fragment();
+    if (curl_url_set(resolved.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) return std::nullopt;
+    if (curl_url_set(resolved.get(), CURLUPART_URL, location_->c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) !=
+        CURLUE_OK)
+        return std::nullopt;
+    char* raw = nullptr;
+    if (curl_url_get(resolved.get(), CURLUPART_URL, &raw, 0) != CURLUE_OK) return std::nullopt;
+    const std::unique_ptr<char, CurlTextDeleter> text{raw};
+    return parse_web_url(text.get());
+}
+
+bool FetchCall::finish_transfer(CURLcode result) {
+    if (redirect_) {
+        if (redirects_followed_ == MAX_REDIRECTS) {
+            answer(CommandError{http_failure_text(HttpFailure::following_redirect, url_->href())});
+            return false;
+        }
+        if (auto rejection = fetch_rule_rejection(*redirect_)) {
+            answer(CommandError{std::move(*rejection)});
+            return false;
+        }
+        ++redirects_followed_;
+        url_ = std::exchange(redirect_, std::nullopt);
+        return prepare_transfer();
+    }
+    if (result != CURLE_OK) {
+        const auto kind = headers_complete_ ? HttpFailure::body : HttpFailure::sending_request;
+        answer(CommandError{http_failure_text(kind, url_->href())});
+        return false;
+    }
+    answer(response_text_answer(body_, content_type_));
+    return false;
+}
+
+std::size_t FetchCall::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& call = *static_cast<FetchCall*>(self);
+    const std::string_view line{data, size * count};
+    if (line.starts_with("HTTP/")) {
+        // A new response begins (after an interim 1xx one): forget the previous headers.
+        call.status_ = 0;
+        call.content_type_.reset();
+        call.location_.reset();
+        const auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+            const auto code = line.substr(space + 1, 3);
+            if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+                call.status_ = std::stol(std::string{code});
+        }
+    } else if (trimmed(line).empty()) {
+        if (call.status_ >= 200) call.headers_complete_ = true;
+        // A redirect whose Location names no address is answered like any response.
+        if (call.is_redirect()) call.redirect_ = call.redirect_target();
+    } else if (auto value = header_value(line, "content-type"); value && !call.content_type_) {
+        call.content_type_ = std::string{*value};
+    } else if (auto target = header_value(line, "location"); target && !call.location_) {
+        call.location_ = std::string{*target};
+    }
+    return size * count;
+}
+
+std::size_t FetchCall::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& call = *static_cast<FetchCall*>(self);
+    // The body of a redirect is never read: stopping here ends the hop at once.
+    if (call.redirect_) return 0;
+    call.body_.append(data, size * count);
+    return size * count;
+}
+
+}
