@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "bridge/command_allow_list.hpp"
+#include "bridge/page_bridge.hpp"
+
 namespace studara::app {
 
 namespace {
@@ -42,8 +45,8 @@ AppContext build_app_context(assets::AssetTable assets) {
                   .package_name = "app"},
       .assets = std::move(assets),
       .default_window_icon = default_window_icon(),
-      .injected_bundles = {},
-      .command_allow_list = nullptr,
+      .injected_bundles = bridge::page_bundles(),
+      .command_allow_list = std::make_shared<const bridge::CommandAllowList>(bridge::CommandAllowList::page_grants()),
   };
 }
 

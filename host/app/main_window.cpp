@@ -76,7 +76,7 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(const Ap
   GtkWindow* window = make_window(record, context.default_window_icon);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
 
-  install_page_bridge(view, main->content_.get(), context);
+  install_page_bridge(view, main->content_.get(), context, record);
   // The start page index.html is the root of the page origin.
   webkit_web_view_load_uri(view, std::string(assets::start_page_address).c_str());
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "bridge/native_commands.hpp"
+#include "commands/fetch_url_content.hpp"
+
+namespace studara::bridge {
+
+// The program's native commands, fetches going through `fetcher`.
+NativeCommandHandlers native_command_handlers(UrlFetcher& fetcher);
+
+}  // namespace studara::bridge

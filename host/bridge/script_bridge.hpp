@@ -1,0 +1,38 @@
+#pragma once
+
+#include "bridge/request_router.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+namespace studara::bridge {
+
+// Joins one web view to the router. The message handler lives in a script
+// world of its own that only the relay script reaches, and the relay and the
+// page's bundles are injected only into the top frame of the host's own
+// content; every message is checked against the view's current address too.
+// Lives within the lifetime of the view.
+class ScriptBridge {
+public:
+    ScriptBridge(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label,
+                 const std::vector<std::string>& page_scripts, const RequestRouter& router);
+    ~ScriptBridge();
+
+    ScriptBridge(const ScriptBridge&) = delete;
+    ScriptBridge& operator=(const ScriptBridge&) = delete;
+
+private:
+    static gboolean on_message(WebKitUserContentManager* content, JSCValue* message,
+                               WebKitScriptMessageReply* reply, gpointer self);
+    void receive(JSCValue* message, WebKitScriptMessageReply* reply) const;
+
+    WebKitWebView* view_;
+    WebKitUserContentManager* content_;
+    std::string window_label_;
+    const RequestRouter& router_;
+    gulong handler_id_ = 0;
+};
+
+}  // namespace studara::bridge

@@ -1,0 +1,79 @@
+// Defines __HOST__: the page's way to the host's native commands and facilities.
+(() => {
+  'use strict';
+  if (Object.prototype.hasOwnProperty.call(window, '__HOST__')) return;
+
+  const pending = new Map();
+  let lastId = 0;
+
+  window.addEventListener('studara-bridge:response', (event) => {
+    let message;
+    try {
+      message = JSON.parse(event.detail);
+    } catch {
+      return;
+    }
+    const waiting = message && pending.get(message.id);
+    if (!waiting) return;
+    pending.delete(message.id);
+    let reply;
+    try {
+      reply = JSON.parse(message.reply);
+    } catch {
+      waiting.reject('Resposta inválida do aplicativo.');
+      return;
+    }
+    if (reply.ok) waiting.resolve(reply.value);
+    else waiting.reject(reply.error);
+  });
+
+  const invoke = (name, args = {}) => new Promise((resolve, reject) => {
+    const id = ++lastId;
+    let detail;
+    try {
+      detail = JSON.stringify({ id, name: String(name), args: args === undefined || args === null ? {} : args });
+    } catch (error) {
+      reject(String(error.message));
+      return;
+    }
+    pending.set(id, { resolve, reject });
+    window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail }));
+  });
+
+  const call = (facility, operation, args) => invoke(`plugin:${facility}|${operation}`, args);
+
+  const currentWindow = Object.freeze({
+    label: 'main',
+    isFullscreen: () => call('window', 'is_fullscreen', {}),
+    setFullscreen: (value) => call('window', 'set_fullscreen', { value }),
+    setTitle: (title) => call('window', 'set_title', { value: title }),
+    minimize: () => call('window', 'minimize', {}),
+    maximize: () => call('window', 'maximize', {}),
+    close: () => call('window', 'close', {}),
+  });
+
+  const currentWebview = Object.freeze({
+    label: 'main',
+    setZoom: (value) => call('webview', 'set_webview_zoom', { value }),
+  });
+
+  const host = {};
+  const namespaces = {
+    app: {},
+    core: { invoke },
+    dpi: {},
+    event: {},
+    image: {},
+    menu: {},
+    mocks: {},
+    path: {},
+    tray: {},
+    webview: { getCurrentWebview: () => currentWebview },
+    webviewWindow: {},
+    window: { getCurrentWindow: () => currentWindow },
+  };
+  for (const [name, namespace] of Object.entries(namespaces)) {
+    Object.defineProperty(host, name, { value: Object.freeze(namespace), enumerable: true });
+  }
+  Object.defineProperty(window, '__HOST__', { value: host, enumerable: true });
+})();

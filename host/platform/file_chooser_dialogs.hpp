@@ -1,0 +1,23 @@
+#pragma once
+
+#include "bridge/file_dialogs.hpp"
+
+#include <gtk/gtk.h>
+
+namespace studara::platform {
+
+// GTK's native file choosers, modal to the window that shows `anchor`.
+class FileChooserDialogs final : public bridge::FileDialogs {
+public:
+    explicit FileChooserDialogs(GtkWidget* anchor);
+
+    void choose_to_open(const bridge::OpenDialogOptions& options, Chosen done) override;
+    void choose_to_save(const bridge::SaveDialogOptions& options, Chosen done) override;
+
+private:
+    GtkWindow* parent() const;
+
+    GtkWidget* anchor_;
+};
+
+}  // namespace studara::platform

@@ -1,0 +1,434 @@
+'use strict';
+
+// The one access path to the library, its statistics and wrong answers, the study sessions,
+// the creator's draft and the quota estimate, all kept in local storage.
+window.StorageManager = {
+  // Unset until the first load ends; readers then see an empty library.
+  _inMemoryLibrary: null,
+  // { stats, computedAt, lengthSum }: the last quota figures, trusted briefly while the store looks unchanged.
+  _statsCache: null,
+  _STATS_CACHE_MS: 2000,
+  // The mapped folder list belongs to SettingsManager; the store reads it itself when that object is absent.
+  _FOLDERS_KEY: 'studara_folders',
+  _BACKUP_PREFIX: 'studara_',
+
+  // ----- Primitives -----
+
+  // The parsed value of a key; absent, unparsable, null or wrong-kind values give the default.
+  get(key, defaultValue = null) {
+    let value;
+    try {
+      const text = localStorage.getItem(key);
+      if (text === null || text === '') return defaultValue;
+      value = JSON.parse(text);
+    } catch (error) {
+      console.error(`Error reading ${key} from storage`, error);
+      return defaultValue;
+    }
+    if (value === null) return defaultValue;
+    // Without a default (the draft's case) only an object counts.
+    const expectedKind = defaultValue === null ? 'object' : StorageManager._kindOf(defaultValue);
+    return StorageManager._kindOf(value) === expectedKind ? value : defaultValue;
+  },
+
+  set(key, value) {
+    return StorageManager._writeText(key, JSON.stringify(value));
+  },
+
+  remove(key) {
+    localStorage.removeItem(key);
+    StorageManager._statsCache = null;
+  },
+
+  // A refused write (quota exhausted) leaves the previous text in place.
+  _writeText(key, text) {
+    StorageManager._statsCache = null;
+    try {
+      localStorage.setItem(key, text);
+      return true;
+    } catch (error) {
+      console.error(`Error saving ${key} to storage`, error);
+      return false;
+    }
+  },
+
+  _kindOf(value) {
+    return Array.isArray(value) ? 'array' : typeof value;
+  },
+
+  _isRecord(value) {
+    return value !== null && typeof value === 'object' && !Array.isArray(value);
+  },
+
+  // ----- Library loading -----
+
+  // Merges the stored entries with the quiz files of every mapped folder; never rejects.
+  async loadLibrary() {
+    const stored = StorageManager.get(CONFIG.STORAGE.LIBRARY_KEY, []);
+    const metaById = new Map();
+    // Keyed by fingerprint; a later entry with the same fingerprint takes the earlier one's place.
+    const byFingerprint = new Map();
+
+    for (const entry of stored) {
+      if (StorageManager._isFolderBacked(entry)) {
+        if (StorageManager._isRecord(entry.meta)) metaById.set(entry.id, entry.meta);
+        continue;
+      }
+      const fingerprint = StorageManager.generateFingerprint(entry?.data);
+      if (fingerprint) byFingerprint.set(fingerprint, entry);
+    }
+
+    if (StorageManager._host()) {
+      for (const folder of StorageManager._readFolders()) {
+        let files;
+        try {
+          files = await StorageManager._invokeHost('read_quiz_directory', { path: folder });
+        } catch (error) {
+          console.error('Failed to read folder:', folder, error);
+          continue;
+        }
+        if (!Array.isArray(files)) continue;
+        for (const file of files) StorageManager._mergeFile(file, metaById, byFingerprint);
+      }
+    }
+
+    const library = Array.from(byFingerprint.values());
+    StorageManager.saveLibrary(library);
+    return library;
+  },
+
+  // A file keeps its own stored statistics, else inherits those of the entry it replaces.
+  _mergeFile(file, metaById, byFingerprint) {
+    if (!StorageManager._isRecord(file) || typeof file.path !== 'string') return;
+    const fingerprint = StorageManager.generateFingerprint(file.data);
+    if (!fingerprint) return;
+    const id = StorageManager.generateFileId(file.path);
+    const questionsCount = StorageManager._questionCount(file.data);
+    const replaced = byFingerprint.get(fingerprint);
+    const meta = metaById.get(id)
+      ?? (StorageManager._isRecord(replaced?.meta) ? replaced.meta : null)
+      ?? StorageManager._freshMeta(questionsCount);
+    meta.questionsCount = questionsCount;
+    byFingerprint.set(fingerprint, { id, filePath: file.path, data: file.data, meta });
+  },
+
+  _readFolders() {
+    if (typeof SettingsManager !== 'undefined' && typeof SettingsManager.getFolders === 'function') {
+      return SettingsManager.getFolders();
+    }
+    return StorageManager.get(StorageManager._FOLDERS_KEY, []);
+  },
+
+  getLibrary() {
+    return StorageManager._inMemoryLibrary || [];
+  },
+
+  // Makes the array the library in memory and stores it; folder-backed entries are stored without their quiz.
+  saveLibrary(library) {
+    StorageManager._inMemoryLibrary = library;
+    return StorageManager.set(CONFIG.STORAGE.LIBRARY_KEY, library.map(StorageManager._storedForm));
+  },
+
+  _storedForm(entry) {
+    if (!StorageManager._isFolderBacked(entry)) return entry;
+    return { id: entry.id, filePath: entry.filePath, meta: entry.meta };
+  },
+
+  _isFolderBacked(entry) {
+    return StorageManager._isRecord(entry) && Object.hasOwn(entry, 'filePath');
+  },
+
+  // Only the title, the statements, their order and the number of alternatives count.
+  generateFingerprint(quiz) {
+    if (!StorageManager._isRecord(quiz) || !quiz.nomeSimulado) return null;
+    const questions = Array.isArray(quiz.questoes) ? quiz.questoes : [];
+    const pieces = questions.map((question) => {
+      const statement = question !== null && typeof question === 'object' ? question.enunciado : undefined;
+      const alternatives = Array.isArray(question?.alternativas) ? question.alternativas.length : 0;
+      return `${statement}|${alternatives}`;
+    });
+    // The text always starts with a non-empty title, so the hash never takes its empty-input shortcut.
+    return `q_${Utils.hash(`${quiz.nomeSimulado}|${pieces.join('|')}`)}`;
+  },
+
+  // Unlike the text hash, the running value is never reduced to 32 bits, only its shifted copy is;
+  // BigInt keeps it exact, since these ids are stored in sessions, collections and backups.
+  generateFileId(path) {
+    const text = String(path);
+    let p = 0n;
+    for (let i = 0; i < text.length; i++) {
+      const shifted = BigInt.asIntN(32, BigInt.asIntN(32, p) << 5n);
+      p = shifted - p + BigInt(text.charCodeAt(i));
+    }
+    return `file_${(p < 0n ? -p : p).toString(36)}`;
+  },
+
+  _questionCount(quiz) {
+    return Array.isArray(quiz?.questoes) ? quiz.questoes.length : 0;
+  },
+
+  _freshMeta(questionsCount, now = Date.now()) {
+    return {
+      addedAt: now,
+      questionsCount,
+      timesPlayed: 0,
+      lastPlayed: null,
+      averageScore: 0,
+      history: [],
+      wrongQuestions: [],
+    };
+  },
+
+  _host() {
+    return typeof __HOST__ === 'undefined' ? null : __HOST__;
+  },
+
+  // Settles like the host's answer, including a bridge that throws instead of rejecting.
+  _invokeHost(command, args) {
+    try {
+      return Promise.resolve(StorageManager._host().core.invoke(command, args));
+    } catch (error) {
+      return Promise.reject(error);
+    }
+  },
+
+  // ----- Library operations -----
+
+  getById(id) {
+    return StorageManager.getLibrary().find((entry) => entry.id === id) || null;
+  },
+
+  addToLibrary(quiz) {
+    const fingerprint = StorageManager.generateFingerprint(quiz);
+    const library = StorageManager.getLibrary();
+    const duplicate = library.find((entry) => StorageManager.generateFingerprint(entry.data) === fingerprint);
+    if (duplicate) return { success: true, id: duplicate.id, isDuplicate: true };
+
+    const now = Date.now();
+    const entry = {
+      id: `quiz_${now}_${Math.random().toString(36).substring(2, 9)}`,
+      data: quiz,
+      meta: StorageManager._freshMeta(StorageManager._questionCount(quiz), now),
+    };
+    library.push(entry);
+    if (!StorageManager.saveLibrary(library)) return { success: false, reason: 'SAVE_FAILED' };
+    return { success: true, id: entry.id };
+  },
+
+  // The entry keeps its id, position and statistics; a folder-backed file is not rewritten.
+  replaceInLibrary(id, quiz) {
+    const entry = StorageManager.getById(id);
+    if (!entry) return false;
+    entry.data = quiz;
+    StorageManager._metaOf(entry).questionsCount = StorageManager._questionCount(quiz);
+    return StorageManager.saveLibrary(StorageManager.getLibrary());
+  },
+
+  // Collections keep naming the removed id.
+  removeFromLibrary(id) {
+    StorageManager.removeSession(id);
+    const library = StorageManager.getLibrary();
+    const entry = library.find((candidate) => candidate.id === id);
+    if (entry) StorageManager._deleteEntryFile(entry);
+    return StorageManager.saveLibrary(library.filter((candidate) => candidate.id !== id));
+  },
+
+  removeManyFromLibrary(ids) {
+    const doomed = new Set(ids);
+    const library = StorageManager.getLibrary();
+    for (const entry of library) {
+      if (!doomed.has(entry.id)) continue;
+      StorageManager.removeSession(entry.id);
+      StorageManager._deleteEntryFile(entry);
+    }
+    return StorageManager.saveLibrary(library.filter((entry) => !doomed.has(entry.id)));
+  },
+
+  // Started, not awaited: a file the host cannot delete simply comes back at the next load.
+  _deleteEntryFile(entry) {
+    if (!StorageManager._isFolderBacked(entry) || !StorageManager._host()) return;
+    StorageManager._invokeHost('delete_quiz_file', { path: entry.filePath })
+      .catch((error) => console.error('Failed to delete file from disk:', error));
+  },
+
+  // Given members replace old ones in their old positions; new ones follow.
+  updateLibraryMeta(id, updates) {
+    const entry = StorageManager.getById(id);
+    if (!entry) return false;
+    entry.meta = { ...entry.meta, ...updates };
+    return StorageManager.saveLibrary(StorageManager.getLibrary());
+  },
+
+  // The average covers the kept history (the last ten attempts); timesPlayed counts them all.
+  updateQuizStats(id, stats) {
+    const entry = StorageManager.getById(id);
+    if (!entry) return false;
+    const now = Date.now();
+    const meta = StorageManager._metaOf(entry);
+    const attempt = { playedAt: now, score: stats.percent, correct: stats.correct, total: stats.total };
+    const history = [attempt, ...(Array.isArray(meta.history) ? meta.history : [])]
+      .slice(0, CONFIG.LIMITS.MAX_HISTORY_ENTRIES);
+    const scoreSum = history.reduce((sum, played) => sum + (Number(played?.score) || 0), 0);
+    meta.history = history;
+    meta.timesPlayed = (meta.timesPlayed || 0) + 1;
+    meta.lastPlayed = now;
+    meta.averageScore = Math.round(scoreSum / history.length);
+    return StorageManager.saveLibrary(StorageManager.getLibrary());
+  },
+
+  _metaOf(entry) {
+    if (!StorageManager._isRecord(entry.meta)) {
+      entry.meta = StorageManager._freshMeta(StorageManager._questionCount(entry.data));
+    }
+    return entry.meta;
+  },
+
+  saveWrongQuestions(libraryId, list) {
+    StorageManager.updateLibraryMeta(libraryId, { wrongQuestions: list });
+  },
+
+  // Wrong answers of the given entries (all entries for null), in library order, once per source and question.
+  getAggregatedWrong(quizIds) {
+    const library = StorageManager.getLibrary();
+    const sources = Array.isArray(quizIds) ? library.filter((entry) => quizIds.includes(entry.id)) : library;
+    const seen = new Set();
+    const merged = [];
+    for (const entry of sources) {
+      const records = entry.meta?.wrongQuestions;
+      if (!Array.isArray(records)) continue;
+      for (const record of records) {
+        if (!StorageManager._isRecord(record)) continue;
+        const key = `${record.sourceQuizId}__${String(record.questao?.id)}`;
+        if (seen.has(key)) continue;
+        seen.add(key);
+        merged.push(record);
+      }
+    }
+    return merged;
+  },
+
+  // ----- Sessions -----
+
+  getAllSessions() {
+    return StorageManager.get(CONFIG.STORAGE.SESSION_KEY, {});
+  },
+
+  getSession(libraryId) {
+    const sessions = StorageManager.getAllSessions();
+    if (!Object.hasOwn(sessions, libraryId)) return null;
+    const session = sessions[libraryId];
+    return StorageManager._isRecord(session) && Object.keys(session).length > 0 ? session : null;
+  },
+
+  saveSession(libraryId, session) {
+    const sessions = StorageManager.getAllSessions();
+    sessions[libraryId] = session;
+    return StorageManager.set(CONFIG.STORAGE.SESSION_KEY, sessions);
+  },
+
+  removeSession(libraryId) {
+    const sessions = StorageManager.getAllSessions();
+    if (!Object.hasOwn(sessions, libraryId)) return false;
+    delete sessions[libraryId];
+    return StorageManager.set(CONFIG.STORAGE.SESSION_KEY, sessions);
+  },
+
+  // ----- Draft and first visit -----
+
+  getDraft() {
+    return StorageManager.get(CONFIG.STORAGE.DRAFT_KEY);
+  },
+
+  saveDraft(draft) {
+    return StorageManager.set(CONFIG.STORAGE.DRAFT_KEY, draft);
+  },
+
+  clearDraft() {
+    StorageManager.remove(CONFIG.STORAGE.DRAFT_KEY);
+  },
+
+  // Any non-empty text means the tour was seen; the tour itself writes the key.
+  isFirstVisit() {
+    const seen = localStorage.getItem(CONFIG.STORAGE.FIRST_VISIT_KEY);
+    return seen === null || seen === '';
+  },
+
+  // ----- Storage quota -----
+
+  // Usage in UTF-8 bytes of every value against the program's own budget (not the browser's real limit).
+  getStorageStats() {
+    const now = Date.now();
+    const values = StorageManager._allValues();
+    const lengthSum = values.reduce((sum, value) => sum + value.length, 0);
+    const cached = StorageManager._statsCache;
+    if (cached && now - cached.computedAt < StorageManager._STATS_CACHE_MS && cached.lengthSum === lengthSum) {
+      return cached.stats;
+    }
+    const usage = values.reduce((sum, value) => sum + StorageManager._utf8Length(value), 0);
+    const quota = CONFIG.LIMITS.STORAGE_SAFE_QUOTA_BYTES;
+    const stats = { usage, quota, percent: usage / quota };
+    StorageManager._statsCache = { stats, computedAt: now, lengthSum };
+    return stats;
+  },
+
+  // Counts the quiz alone, not the record, session or draft that may follow it.
+  canStore(data) {
+    const stats = StorageManager.getStorageStats();
+    const size = StorageManager._utf8Length(JSON.stringify(data) ?? '');
+    if ((stats.usage + size) / stats.quota >= CONFIG.LIMITS.STORAGE_BLOCK_THRESHOLD) {
+      return { allowed: false, reason: 'QUOTA_EXCEEDED', stats };
+    }
+    return { allowed: true, stats };
+  },
+
+  _allValues() {
+    const values = [];
+    for (let i = 0; i < localStorage.length; i++) {
+      const value = localStorage.getItem(localStorage.key(i));
+      if (value !== null) values.push(value);
+    }
+    return values;
+  },
+
+  // An unpaired surrogate counts as the three bytes of U+FFFD, as the encoder writes it.
+  _utf8Length(text) {
+    return new TextEncoder().encode(text).length;
+  },
+
+  // ----- Backup values -----
+
+  // Every studara_ key as a JSON value: its parsed text, or the raw text as a string. The
+  // assistant record leaves out the service key that earlier versions kept in it.
+  createBackup() {
+    const backup = {};
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i);
+      if (!key.startsWith(StorageManager._BACKUP_PREFIX)) continue;
+      const text = localStorage.getItem(key);
+      let value;
+      try {
+        value = JSON.parse(text);
+      } catch {
+        value = text;
+      }
+      if (key === CONFIG.STORAGE.AI_CONFIG_KEY && StorageManager._isRecord(value)) {
+        value = { ...value };
+        delete value.apiKey;
+      }
+      backup[key] = value;
+    }
+    return backup;
+  },
+
+  // Writes every studara_ member back: strings as they are, other values as compact JSON, so each
+  // key gets back the very text it had. Stops at the first refused write and then returns false.
+  restoreBackup(backup) {
+    if (backup === null || typeof backup !== 'object') return true;
+    for (const [key, value] of Object.entries(backup)) {
+      if (!key.startsWith(StorageManager._BACKUP_PREFIX)) continue;
+      const text = typeof value === 'string' ? value : JSON.stringify(value);
+      if (!StorageManager._writeText(key, text)) return false;
+    }
+    return true;
+  },
+};

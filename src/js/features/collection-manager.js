@@ -1,0 +1,121 @@
+// Collections ("pastas"): named lists of library ids, independent of folders on disk.
+const CollectionManager = {
+  _key: 'studara_collections',
+  _idCounter: 0,
+  _maxNameLength: 40,
+
+  getCollections() {
+    return StorageManager.get(this._key, []);
+  },
+
+  saveCollections(list) {
+    StorageManager.set(this._key, list);
+  },
+
+  // The counter keeps ids apart when several are made in the same millisecond.
+  _newId() {
+    const counter = (this._idCounter++).toString(36);
+    const random = Math.random().toString(36).slice(2, 4);
+    return `col_${Date.now().toString(36)}_${counter}${random}`;
+  },
+
+  createCollection(name) {
+    const list = this.getCollections();
+    const id = this._newId();
+    list.push({ id, name: String(name).trim().slice(0, this._maxNameLength), items: [] });
+    this.saveCollections(list);
+    return id;
+  },
+
+  deleteCollection(id) {
+    this.saveCollections(this.getCollections().filter((collection) => collection.id !== id));
+    if (LibraryManager._currentCollection === id) LibraryManager.setCollectionFilter('');
+  },
+
+  addToCollection(collectionId, ids) {
+    const list = this.getCollections();
+    const collection = list.find((c) => c.id === collectionId);
+    if (!collection) return;
+    if (!Array.isArray(collection.items)) collection.items = [];
+    for (const id of ids) {
+      if (!collection.items.includes(id)) collection.items.push(id);
+    }
+    this.saveCollections(list);
+  },
+
+  renderPills(activeId) {
+    const wrapper = document.getElementById('libCollectionsWrapper');
+    if (!wrapper) return;
+    const active = activeId || '';
+    const row = document.createDocumentFragment();
+
+    row.append(this._pill('Todos', '', active === ''));
+    for (const collection of this.getCollections()) {
+      const group = document.createElement('span');
+      group.className = 'flex';
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.className = 'collection-pill-delete';
+      remove.dataset.action = 'delete-collection';
+      remove.dataset.collection = collection.id;
+      remove.dataset.tooltip = 'Excluir pasta';
+      remove.setAttribute('aria-label', 'Excluir pasta');
+      const icon = document.createElement('span');
+      icon.dataset.icon = 'cross';
+      icon.dataset.size = 'xs';
+      remove.append(icon);
+      group.append(this._pill(String(collection.name), collection.id, collection.id === active), remove);
+      row.append(group);
+    }
+
+    const create = document.createElement('button');
+    create.type = 'button';
+    create.className = 'collection-pill';
+    create.style.borderStyle = 'dashed';
+    create.dataset.action = 'create-collection';
+    create.textContent = '+ Nova Pasta';
+    row.append(create);
+
+    wrapper.replaceChildren(row);
+    IconSystem.inject(wrapper);
+  },
+
+  _pill(label, collectionId, active) {
+    const pill = document.createElement('button');
+    pill.type = 'button';
+    pill.className = active ? 'collection-pill active' : 'collection-pill';
+    pill.dataset.action = 'filter-collection';
+    pill.dataset.collection = collectionId;
+    pill.textContent = label;
+    return pill;
+  },
+
+  openAddToCollectionModal(ids) {
+    const collections = this.getCollections();
+    if (collections.length === 0) {
+      ToastSystem.show('Nenhuma pasta criada. Crie uma pasta primeiro.', 'warning');
+      return;
+    }
+    const count = document.getElementById('collectionAddCount');
+    if (count) count.textContent = String(ids.length);
+    const list = document.getElementById('collectionSelectList');
+    if (!list) return;
+    list.replaceChildren();
+    for (const collection of collections) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'btn btn-outline';
+      button.dataset.action = 'select-collection-target';
+      button.dataset.collectionId = collection.id;
+      button.dataset.collectionName = String(collection.name);
+      const icon = document.createElement('span');
+      icon.dataset.icon = 'folder';
+      const name = document.createElement('span');
+      name.textContent = String(collection.name);
+      button.append(icon, name);
+      list.append(button);
+    }
+    ModalManager.open('collectionSelectModal');
+    IconSystem.inject(list);
+  },
+};

@@ -1,0 +1,401 @@
+// The library screen: the card grid with search, sort and collection filter,
+// selection mode with bulk actions, and single deletion.
+const LibraryManager = {
+  _selection: { active: false, ids: new Set() },
+  _activeTab: 'simulados',
+  _currentCollection: '',
+  _skeleton: null,
+
+  // State the review tab reads; the grid keeps it current.
+  _reviewInitialized: false,
+  _lastCollection: '',
+
+  // Formatting objects are costly to build, so one of each serves every card.
+  _dateFormat: new Intl.DateTimeFormat('pt-BR'),
+  _titleCollator: new Intl.Collator(),
+
+  _sorters: {
+    recent: (a, b) => LibraryManager._addedAt(b) - LibraryManager._addedAt(a),
+    oldest: (a, b) => LibraryManager._addedAt(a) - LibraryManager._addedAt(b),
+    az: (a, b) => LibraryManager._titleCollator.compare(LibraryManager._title(a), LibraryManager._title(b)),
+    questions: (a, b) => LibraryManager._questionsCount(b) - LibraryManager._questionsCount(a),
+  },
+
+  render() {
+    const library = StorageManager.getLibrary();
+    const grid = document.getElementById('libraryList');
+    if (grid) this._renderGrid(grid, library);
+    this._syncSelectionUI();
+    this._updateWrongBadge(library);
+    if (this._currentCollection !== this._lastCollection) {
+      this._lastCollection = this._currentCollection;
+      this._reviewInitialized = false;
+    }
+    // The review panel's drawing belongs to the review tab's own members.
+    if (this._activeTab === 'revisao' && this.renderReviewPanel) this.renderReviewPanel(library);
+  },
+
+  _renderGrid(grid, library) {
+    const searchField = document.getElementById('librarySearch');
+    const sortSelect = document.getElementById('librarySort');
+    const query = searchField ? searchField.value.toLowerCase().trim() : '';
+    const sortValue = sortSelect ? sortSelect.value : 'recent';
+
+    let entries = this._entriesInScope(library);
+    if (query) entries = entries.filter((item) => this._matches(item, query));
+    const sorter = this._sorters[sortValue] || this._sorters.recent;
+    entries = entries.slice().sort(sorter);
+
+    if (entries.length === 0) {
+      grid.replaceChildren(this._el('div', 'empty-state',
+        query ? 'Nenhum resultado encontrado.' : 'Nenhum simulado salvo ainda.'));
+      return;
+    }
+
+    const sessions = StorageManager.getAllSessions();
+    const cards = document.createDocumentFragment();
+    for (const item of entries) this.renderCard(item, cards, sessions[item.id] || null);
+    grid.replaceChildren(cards);
+    IconSystem.inject(grid);
+  },
+
+  // The entries that the collection filter keeps, in library order.
+  _entriesInScope(library) {
+    if (!this._currentCollection) return library;
+    const collection = CollectionManager.getCollections().find((c) => c.id === this._currentCollection);
+    if (!collection) return library;
+    const items = new Set(Array.isArray(collection.items) ? collection.items : []);
+    return library.filter((item) => items.has(item.id));
+  },
+
+  _matches(item, query) {
+    const data = item.data || {};
+    const tags = Array.isArray(data.tags) ? data.tags.join(' ') : '';
+    return String(data.nomeSimulado ?? '').toLowerCase().includes(query)
+      || String(data.descricao ?? '').toLowerCase().includes(query)
+      || tags.toLowerCase().includes(query);
+  },
+
+  _title(item) {
+    return String((item.data && item.data.nomeSimulado) || '');
+  },
+
+  _addedAt(item) {
+    return Number(item.meta && item.meta.addedAt) || 0;
+  },
+
+  _questionsCount(item) {
+    return Number(item.meta && item.meta.questionsCount) || 0;
+  },
+
+  _wrongCount(item) {
+    const wrong = item.meta && item.meta.wrongQuestions;
+    return Array.isArray(wrong) ? wrong.length : 0;
+  },
+
+  _formatDate(ms) {
+    const date = new Date(ms);
+    return Number.isNaN(date.getTime()) ? '' : this._dateFormat.format(date);
+  },
+
+  renderCard(item, container, session) {
+    const data = item.data || {};
+    const meta = item.meta || {};
+    const selecting = this._selection.active;
+    const selected = selecting && this._selection.ids.has(item.id);
+    const card = this._cardSkeleton().cloneNode(true);
+    const part = (selector) => card.querySelector(selector);
+
+    if (selecting) {
+      card.dataset.action = 'toggle-card-select';
+      card.dataset.id = item.id;
+      if (selected) card.classList.add('is-selected');
+      const wrap = this._el('div', 'lib-card-checkbox-wrap');
+      const box = this._el('input', 'lib-card-checkbox');
+      box.type = 'checkbox';
+      box.tabIndex = -1;
+      box.checked = selected;
+      wrap.append(box);
+      card.prepend(wrap);
+    }
+
+    const title = part('.lib-title');
+    title.textContent = this._title(item);
+    title.setAttribute('title', this._title(item));
+
+    part('[data-tooltip="Questões"]').append(String(Number(meta.questionsCount) || 0));
+    const average = Number(meta.averageScore) || 0;
+    const score = part('.lib-card-meta-info strong');
+    score.textContent = average ? `${average}%` : '—';
+    score.style.color = Utils.scoreColor(average);
+    const wrongCount = this._wrongCount(item);
+    if (wrongCount > 0) part('.lib-card-meta-info').append(this._wrongBadgeMini(wrongCount));
+
+    part('.lib-date').textContent = this._formatDate(meta.addedAt);
+    if (data.descricao) part('.lib-card-top').after(this._el('p', 'lib-desc', String(data.descricao)));
+
+    part('[data-tooltip="Vezes jogado"]').append(String(Number(meta.timesPlayed) || 0));
+    part('[data-tooltip="Última vez"]').append(meta.lastPlayed ? this._formatDate(meta.lastPlayed) : 'Nunca');
+    if (Array.isArray(data.tags)) {
+      part('.lib-tags').append(...data.tags.map((tag) => this._el('span', '', String(tag))));
+    }
+    const history = Array.isArray(meta.history) ? meta.history : [];
+    if (history.length > 0) part('.lib-card-footer').after(this._historyStrip(history));
+
+    if (selecting) part('.lib-card-actions').remove();
+    else this._fillActions(card, item, session);
+
+    container.append(card);
+  },
+
+  // The parts every card shares, built once and cloned per card: cloning is several times faster
+  // than building each card's elements one by one, which counts in libraries of thousands.
+  _cardSkeleton() {
+    if (this._skeleton) return this._skeleton;
+    const card = this._el('div', 'library-card');
+    const content = this._el('div', 'lib-card-content');
+
+    const questions = this._el('span');
+    questions.dataset.tooltip = 'Questões';
+    questions.append(this._icon('quiz', 'xs'));
+    const figures = this._el('div', 'lib-card-meta-info');
+    figures.append(questions, this._el('span', '', this._el('strong')));
+    const titleGroup = this._el('div', 'lib-title-group');
+    titleGroup.append(this._el('h3', 'lib-title'), figures, this._el('div', 'lib-date'));
+    const top = this._el('div', 'lib-card-top');
+    top.append(titleGroup);
+
+    const played = this._el('span');
+    played.dataset.tooltip = 'Vezes jogado';
+    played.append(this._icon('play', 'xs'));
+    const last = this._el('span');
+    last.dataset.tooltip = 'Última vez';
+    last.append(this._icon('history', 'xs'));
+    const stats = this._el('div', 'lib-stats-icons');
+    stats.append(played, last);
+    const footer = this._el('div', 'lib-card-footer');
+    footer.append(stats, this._el('div', 'lib-tags'));
+
+    const main = this._el('button', 'btn btn-primary btn-play-main');
+    main.type = 'button';
+    main.append(this._icon('play'), this._el('span'));
+    const menuButton = this._el('button', 'btn btn-ghost');
+    menuButton.type = 'button';
+    menuButton.dataset.action = 'toggle-card-menu';
+    menuButton.dataset.tooltip = 'Mais opções';
+    menuButton.setAttribute('aria-label', 'Mais opções');
+    menuButton.setAttribute('aria-haspopup', 'true');
+    menuButton.append(this._icon('moreVertical'));
+    const remove = this._menuItem('Excluir', 'trash', 'delete-quiz');
+    remove.classList.add('text-error');
+    const menu = this._el('div', 'card-context-menu hidden');
+    menu.append(
+      this._menuItem('Editar', 'edit', 'edit-quiz'),
+      this._menuItem('Exportar', 'download', 'download-quiz'),
+      this._el('div', 'menu-divider'),
+      remove,
+    );
+    const menuAnchor = this._el('div', 'lib-card-menu');
+    menuAnchor.append(menuButton, menu);
+    const actions = this._el('div', 'lib-card-actions');
+    actions.append(main, menuAnchor);
+
+    content.append(top, footer, actions);
+    card.append(content);
+    this._skeleton = card;
+    return card;
+  },
+
+  _wrongBadgeMini(count) {
+    const badge = this._el('span', 'lib-wrong-badge-mini');
+    badge.dataset.tooltip = `${count} questões para revisão`;
+    badge.append(this._icon('alert', 'xs'), String(count));
+    return badge;
+  },
+
+  _historyStrip(history) {
+    const bars = this._el('div', 'lib-history-bars');
+    for (const attempt of history.slice(0, 6)) {
+      const score = Number(attempt && attempt.score) || 0;
+      const bar = this._el('span', 'lib-history-bar');
+      bar.style.setProperty('--bar-h', `${Math.max(10, score)}%`);
+      bar.style.setProperty('--bar-color', Utils.scoreColor(score));
+      bar.dataset.tooltip = `${score}%`;
+      bars.append(bar);
+    }
+    const strip = this._el('div', 'lib-history');
+    strip.append(this._el('span', 'lib-history-label', 'HISTÓRICO'), bars);
+    return strip;
+  },
+
+  _fillActions(card, item, session) {
+    const resumable = Boolean(session) && session.libraryId === item.id;
+    const main = card.querySelector('.btn-play-main');
+    main.dataset.action = resumable ? 'resume-quiz' : 'load-quiz';
+    main.dataset.id = item.id;
+    main.dataset.tooltip = resumable ? 'Retomar Simulado' : 'Iniciar Simulado';
+    main.firstChild.dataset.icon = resumable ? 'history' : 'play';
+    main.lastChild.textContent = resumable ? 'RETOMAR' : 'INICIAR';
+
+    const menu = card.querySelector('.card-context-menu');
+    for (const menuItem of menu.children) {
+      if (menuItem.dataset.action) menuItem.dataset.id = item.id;
+    }
+    if (item.filePath) {
+      const folderItem = this._menuItem('Ir ate o diretorio', 'folder', 'open-quiz-folder');
+      folderItem.dataset.path = item.filePath;
+      menu.querySelector('.menu-divider').before(folderItem);
+    }
+  },
+
+  _menuItem(label, icon, action) {
+    const button = this._el('button', 'menu-item');
+    button.type = 'button';
+    button.dataset.action = action;
+    button.append(this._icon(icon, 'xs'), this._el('span', '', label));
+    return button;
+  },
+
+  _icon(name, size) {
+    const holder = document.createElement('span');
+    holder.dataset.icon = name;
+    if (size) holder.dataset.size = size;
+    return holder;
+  },
+
+  _el(tag, className, text) {
+    const element = document.createElement(tag);
+    if (className) element.className = className;
+    if (text !== undefined) element.append(text);
+    return element;
+  },
+
+  _drawnCards() {
+    const grid = document.getElementById('libraryList');
+    return grid ? grid.querySelectorAll('.library-card[data-id]') : [];
+  },
+
+  _markCard(card, selected) {
+    card.classList.toggle('is-selected', selected);
+    const box = card.querySelector('.lib-card-checkbox');
+    if (box) box.checked = selected;
+  },
+
+  _syncSelectionUI() {
+    const button = document.getElementById('btnToggleSelection');
+    const toolbar = document.getElementById('libBulkToolbar');
+    if (this._activeTab === 'revisao') {
+      if (button) button.classList.add('hidden');
+      if (toolbar) toolbar.classList.add('hidden');
+      return;
+    }
+    const active = this._selection.active;
+    if (button) {
+      button.classList.remove('hidden');
+      const label = button.querySelector('.btn-label');
+      if (label) label.textContent = active ? 'Cancelar' : 'Selecionar';
+    }
+    if (toolbar) toolbar.classList.toggle('hidden', !active);
+    this._updateSelectionCount();
+  },
+
+  _updateSelectionCount() {
+    const count = this._selection.ids.size;
+    const countLabel = document.getElementById('libSelectionCount');
+    if (countLabel) countLabel.textContent = Utils.plural(count, 'selecionado');
+    const deleteButton = document.getElementById('libDeleteSelectedBtn');
+    if (deleteButton) deleteButton.disabled = count === 0;
+    const deleteLabel = document.getElementById('libDeleteSelectedLabel');
+    if (deleteLabel) deleteLabel.textContent = count > 0 ? `Excluir (${count})` : 'Excluir';
+  },
+
+  // The tab's badge counts the wrong-answer records of the entries in scope.
+  _updateWrongBadge(library) {
+    const badge = document.getElementById('wrongBadge');
+    if (!badge) return;
+    const total = this._entriesInScope(library).reduce((sum, item) => sum + this._wrongCount(item), 0);
+    badge.textContent = String(total);
+    badge.classList.toggle('hidden', total === 0);
+  },
+
+  setCollectionFilter(collectionId) {
+    this._currentCollection = collectionId || '';
+    this._selection.ids.clear();
+    this._selection.active = false;
+    this.render();
+    CollectionManager.renderPills(this._currentCollection);
+  },
+
+  switchTab(tab) {
+    const next = tab === 'revisao' ? 'revisao' : 'simulados';
+    if (next !== this._activeTab) this._reviewInitialized = false;
+    this._activeTab = next;
+    const onReview = next === 'revisao';
+    document.querySelectorAll('.lib-tab').forEach((button) => {
+      button.classList.toggle('active', button.dataset.tab === next);
+    });
+    for (const id of ['libSimuladosControls', 'libraryList']) {
+      const element = document.getElementById(id);
+      if (element) element.classList.toggle('hidden', onReview);
+    }
+    const panel = document.getElementById('libReviewPanel');
+    if (panel) panel.classList.toggle('hidden', !onReview);
+    this._syncSelectionUI();
+    if (onReview && this.renderReviewPanel) this.renderReviewPanel(StorageManager.getLibrary());
+  },
+
+  toggleSelectionMode() {
+    this._selection.active = !this._selection.active;
+    if (!this._selection.active) this._selection.ids.clear();
+    this.render();
+  },
+
+  toggleCardSelection(id) {
+    const ids = this._selection.ids;
+    const selected = !ids.has(id);
+    if (selected) ids.add(id);
+    else ids.delete(id);
+    for (const card of this._drawnCards()) {
+      if (card.dataset.id === id) this._markCard(card, selected);
+    }
+    this._updateSelectionCount();
+  },
+
+  selectAll() {
+    for (const item of StorageManager.getLibrary()) this._selection.ids.add(item.id);
+    for (const card of this._drawnCards()) this._markCard(card, true);
+    this._updateSelectionCount();
+  },
+
+  deselectAll() {
+    this._selection.ids.clear();
+    for (const card of this._drawnCards()) this._markCard(card, false);
+    this._updateSelectionCount();
+  },
+
+  getSelectedIds() {
+    return Array.from(this._selection.ids);
+  },
+
+  bulkDelete() {
+    const ids = this.getSelectedIds();
+    const count = ids.length;
+    if (count === 0) return;
+    const counted = Utils.plural(count, 'simulado');
+    ModalManager.confirm(`Excluir ${counted} permanentemente? Esta ação não pode ser desfeita.`, () => {
+      StorageManager.removeManyFromLibrary(ids);
+      this._selection.ids.clear();
+      this._selection.active = false;
+      this.render();
+      ToastSystem.show(`${counted} excluído${count === 1 ? '' : 's'}.`);
+    });
+  },
+
+  delete(id) {
+    ModalManager.confirm('Excluir este simulado permanentemente?', () => {
+      StorageManager.removeFromLibrary(id);
+      this.render();
+      ToastSystem.show('Simulado excluído.');
+    });
+  },
+};

@@ -1,0 +1,234 @@
+// Draws the question screen and the question grid from QuizEngine; keeps no state of its own.
+// Every text that comes from a quiz goes in as plain text.
+const QuizRenderer = {
+  _STATUS_LABELS: {
+    correct: 'correta',
+    incorrect: 'incorreta',
+    skipped: 'pulada',
+    pending: 'não visitada',
+  },
+
+  renderQuestion() {
+    const container = document.getElementById('questionContainer');
+    const view = QuizEngine.getCurrentData();
+    if (!container || !view) return;
+    const study = view.mode === CONFIG.QUIZ_MODES.STUDY;
+    const header = this._buildHeader(view);
+    const parts = [header];
+    (view.question.alternativas || []).forEach((alternative, position) => {
+      parts.push(this._buildAlternative(view, alternative, position, study));
+    });
+    if (view.isAnswered && study) parts.push(this._buildFeedback(view));
+    container.replaceChildren(...parts);
+
+    this.renderGrid();
+    this._updateNavigation(view, study);
+    this._updateModeIndicator(study);
+    IconSystem.inject(container);
+    header.tabIndex = -1;
+    header.focus();
+  },
+
+  renderGrid() {
+    const grid = document.getElementById('questionGrid');
+    const state = QuizEngine.getState();
+    if (!grid || !state.quizData) return;
+    const study = state.mode === CONFIG.QUIZ_MODES.STUDY;
+    const fragment = document.createDocumentFragment();
+    const total = state.quizData.questoes.length;
+    for (let i = 0; i < total; i += 1) fragment.appendChild(this._buildGridItem(state, i, study));
+    grid.replaceChildren(fragment);
+  },
+
+  // Collapses or restores the information bar; the choice lasts until the page reloads.
+  toggleInfoBar() {
+    const bar = document.getElementById('quizInfoBar');
+    if (!bar) return;
+    const hidden = bar.classList.toggle('hidden-panel');
+    const button = bar.querySelector('.toggle-visibility-btn');
+    if (!button) return;
+    button.setAttribute('aria-label', hidden ? 'Exibir painel de informações' : 'Ocultar painel de informações');
+    const icon = button.querySelector('[data-icon]');
+    if (icon) icon.dataset.icon = hidden ? 'eyeOff' : 'eye';
+    IconSystem.inject(button);
+  },
+
+  _buildHeader(view) {
+    const header = document.createElement('div');
+    header.className = 'question-text';
+    const badge = document.createElement('span');
+    badge.className = 'badge mb-sm';
+    badge.textContent = `QUESTÃO ${view.index + 1}/${view.total}`;
+    const statement = document.createElement('p');
+    statement.textContent = String(view.question.enunciado ?? '').replace(/\s*[\r\n]+\s*/g, ' ');
+    header.append(badge, statement);
+    if (view.question.tipo === CONFIG.QUESTION_TYPES.MULTIPLE) {
+      const hint = document.createElement('p');
+      hint.className = 'text-small text-primary';
+      hint.textContent = `(SELECIONE EXATAMENTE ${QuizEngine._requiredCount(view.question)} ALTERNATIVAS)`;
+      header.appendChild(hint);
+    }
+    return header;
+  },
+
+  _buildAlternative(view, alternative, position, study) {
+    const id = String(alternative.id);
+    const single = view.question.tipo === CONFIG.QUESTION_TYPES.SINGLE;
+    const chosen = Array.isArray(view.userAnswer)
+      ? view.userAnswer.map(String).includes(id)
+      : view.userAnswer != null && String(view.userAnswer) === id;
+    const isCorrect = QuizEngine._correctIds(view.question).includes(id);
+    const reveal = view.isAnswered && study;
+    const mark = !reveal ? null : isCorrect ? 'correct' : chosen ? 'incorrect' : null;
+
+    const label = document.createElement('label');
+    label.className = 'alternative';
+    if (view.isAnswered) label.classList.add('disabled');
+    if (chosen && (!view.isAnswered || !study)) label.classList.add('selected');
+    if (mark) label.classList.add(mark);
+
+    const input = document.createElement('input');
+    input.type = single ? 'radio' : 'checkbox';
+    input.name = 'quiz-question';
+    input.checked = chosen;
+    input.disabled = view.isAnswered;
+    if (!view.isAnswered) {
+      input.dataset.action = 'select-alternative';
+      input.dataset.id = id;
+    }
+
+    const text = String(alternative.texto ?? '');
+    let accessible = Sanitizer.sanitizeAttr(text);
+    if (mark === 'correct') accessible += ' resposta correta';
+    if (mark === 'incorrect') accessible += ' resposta incorreta';
+    label.setAttribute('aria-label', accessible);
+    input.setAttribute('aria-label', accessible);
+
+    const caption = document.createElement('span');
+    caption.className = 'alternative-text';
+    caption.textContent = `${this._letter(position)}. ${text}`;
+
+    const icon = document.createElement('span');
+    if (mark) {
+      icon.dataset.icon = mark === 'correct' ? 'check' : 'cross';
+      icon.className = mark === 'correct' ? 'text-success' : 'text-error';
+    }
+    label.append(input, caption, icon);
+    return label;
+  },
+
+  _buildFeedback(view) {
+    const right = QuizEngine.checkAnswer(view.index);
+    const block = document.createElement('div');
+    block.className = `feedback-message ${right ? 'correct' : 'incorrect'}`;
+    block.setAttribute('role', 'status');
+    block.setAttribute('aria-live', 'assertive');
+
+    const title = document.createElement('div');
+    title.className = 'flex gap-sm fw-bold';
+    const icon = document.createElement('span');
+    icon.dataset.icon = right ? 'check' : 'xCircle';
+    const text = document.createElement('span');
+    text.textContent = right ? 'RESPOSTA CORRETA' : 'RESPOSTA INCORRETA';
+    title.append(icon, text);
+    block.appendChild(title);
+
+    if (!right) {
+      const answer = document.createElement('div');
+      answer.className = 'flex flex-wrap gap-sm mt-md';
+      const lead = document.createElement('span');
+      lead.className = 'text-small fw-bold';
+      lead.textContent = 'O CORRETO É:';
+      answer.appendChild(lead);
+      const ids = (view.question.alternativas || []).map((a) => String(a.id));
+      QuizEngine._correctIds(view.question).forEach((id) => {
+        const badge = document.createElement('span');
+        badge.className = 'letter-badge';
+        const position = ids.indexOf(id);
+        badge.textContent = position >= 0 ? this._letter(position) : id.toUpperCase();
+        answer.appendChild(badge);
+      });
+      block.appendChild(answer);
+    }
+    // The explanation box goes last in this block.
+    return block;
+  },
+
+  _buildGridItem(state, i, study) {
+    const status = QuizEngine.getQuestionStatus(i);
+    const current = i === state.currentQuestion;
+    const flagged = QuizEngine.isFlagged(i);
+    let className = current ? 'grid-item current' : 'grid-item';
+    if (status === 'correct') className += study ? ' answered-correct' : ' visited';
+    else if (status === 'incorrect') className += study ? ' answered-incorrect' : ' visited';
+    else if (status === 'skipped') className += ' visited';
+
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = className;
+    button.textContent = String(i + 1);
+    button.dataset.action = 'jump-to-question';
+    button.dataset.index = String(i);
+    button.setAttribute('role', 'listitem');
+    button.setAttribute('aria-label',
+      `Questão ${i + 1}${flagged ? ' (marcada)' : ''}, ${current ? 'atual' : this._STATUS_LABELS[status]}`);
+    button.setAttribute('aria-current', current ? 'true' : 'false');
+    if (flagged) button.style.outline = '2px solid var(--error)';
+    return button;
+  },
+
+  _updateNavigation(view, study) {
+    const state = QuizEngine.getState();
+    const show = (id, visible) => {
+      const button = document.getElementById(id);
+      if (button) button.classList.toggle('hidden', !visible);
+    };
+    show('confirmBtn', !view.isAnswered && QuizEngine.canConfirmCurrent());
+    show('skipBtn', !view.isAnswered && !view.isLast);
+    show('nextBtn', view.isAnswered && !view.isLast);
+    show('finishBtn', view.isAnswered && view.isLast);
+
+    const score = document.querySelector('#quizScreen .score-display');
+    if (score) score.style.visibility = study ? 'visible' : 'hidden';
+    this._setText('correctCount', String(state.correctCount));
+    this._setText('incorrectCount', String(state.incorrectCount));
+
+    const percent = ((view.index + 1) / view.total) * 100;
+    const fill = document.getElementById('progressFill');
+    if (fill) {
+      fill.style.width = `${percent}%`;
+      const track = fill.closest('[role="progressbar"]');
+      if (track) track.setAttribute('aria-valuenow', String(Math.round(percent)));
+    }
+    this._setText('questionCounterCompact', `Questão ${view.index + 1} de ${view.total}`);
+
+    const flag = document.querySelector('#quizScreen [data-action="flag-question"]');
+    if (flag) {
+      flag.classList.toggle('active', view.isFlagged);
+      flag.setAttribute('aria-pressed', view.isFlagged ? 'true' : 'false');
+      const icon = flag.querySelector('[data-icon]');
+      if (icon) {
+        icon.dataset.icon = view.isFlagged ? 'flagFilled' : 'flag';
+        IconSystem.inject(flag);
+      }
+    }
+  },
+
+  _updateModeIndicator(study) {
+    const indicator = document.getElementById('modeIndicator');
+    if (!indicator) return;
+    indicator.textContent = study ? 'ESTUDO' : 'EXAME';
+    indicator.classList.toggle('text-success', study);
+    indicator.classList.toggle('text-error', !study);
+  },
+
+  // Letters follow the shown position, never the id: a shuffled question is lettered anew.
+  _letter(position) {
+    return String.fromCharCode(65 + position);
+  },
+
+  _setText(id, text) {
+    const element = document.getElementById(id);
+    if (element && element.textContent !== text) element.textContent = text;
+  },
+};
