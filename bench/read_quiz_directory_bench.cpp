@@ -1,5 +1,6 @@
 // Times read_quiz_directory on a generated folder of 1,000 quiz files of about 20 KB
-// each, beside the time of merely reading the same files, and prints both rates.
+// each, beside the time of merely reading the same files, and prints both rates
+// (processor time of the reading thread, the best of several rounds, files cached).
 // Run: build/bench/read_quiz_directory_bench [rounds]
 #include "read_quiz_directory.hpp"
 
@@ -9,7 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,12 +65,20 @@ std::size_t read_every_file(const std::string& folder) {
     return total;
 }
 
+// Processor time of this thread (user and system): unlike the wall clock, it does not
+// count the time that other programs of a busy machine take.
+double thread_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double best_seconds(int rounds, const std::function<void()>& work) {
     double best = 1e9;
     for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_seconds();
         work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, thread_seconds() - start);
     }
     return best;
 }

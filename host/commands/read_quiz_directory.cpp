@@ -78,7 +78,11 @@ CommandResult read_quiz_directory(const std::string& path) {
         if (!content) continue;
         auto document = accept_quiz_document(*content);
         if (!document) continue;
-        entries.push_back({{"path", utf8_lossy(entry_path)}, {"data", std::move(*document)}});
+        // Built member by member: an initializer list would copy the whole document.
+        nlohmann::json quiz_entry;
+        quiz_entry["path"] = utf8_lossy(entry_path);
+        quiz_entry["data"] = std::move(*document);
+        entries.push_back(std::move(quiz_entry));
     }
     return entries;
 }

@@ -65,18 +65,6 @@ void decode(std::string_view bytes, Emit emit) {
     if (bytes_needed != 0) emit(replacement_character, true);
 }
 
-bool all_ascii(const char* data, std::size_t size) {
-    std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        if (word & 0x8080808080808080ULL) return false;
-    }
-    for (; i < size; ++i)
-        if (static_cast<unsigned char>(data[i]) & 0x80) return false;
-    return true;
-}
-
 }
 
 void append_utf8(std::string& out, char32_t cp) {
@@ -98,21 +86,46 @@ void append_utf8(std::string& out, char32_t cp) {
 }
 
 bool is_valid_utf8(std::string_view bytes) {
-    // Most quiz files are long runs of ASCII: check those a word at a time.
-    constexpr std::size_t chunk = 4096;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t length = std::min(chunk, bytes.size() - start);
-        if (!all_ascii(bytes.data() + start, length)) break;
-        start += length;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // Quiz files are mostly ASCII: skip it eight bytes at a time.
+        if (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length;
+        unsigned lower = 0x80;
+        unsigned upper = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) lower = 0xA0;
+            if (lead == 0xED) upper = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) lower = 0x90;
+            if (lead == 0xF4) upper = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > size || data[i + 1] < lower || data[i + 1] > upper) return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((data[i + k] & 0xC0) != 0x80) return false;
+        i += length;
     }
-    if (start >= bytes.size()) return true;
-    bool valid = true;
-    decode(bytes.substr(start), [&](char32_t, bool error) {
-        if (error) valid = false;
-        return valid;
-    });
-    return valid;
+    return true;
 }
 
 std::string utf8_lossy(std::string_view bytes) {
