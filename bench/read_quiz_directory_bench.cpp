@@ -1,0 +1,104 @@
+// Times read_quiz_directory on a generated folder of 1,000 quiz files of about 20 KB
+// each, beside the time of merely reading the same files, and prints both rates.
+// Run: build/bench/read_quiz_directory_bench [rounds]
+#include "read_quiz_directory.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int quiz_files = 1000;
+constexpr std::size_t quiz_size = 20 * 1024;
+
+// A quiz of realistic shape: accented Portuguese statements, four alternatives each.
+std::string quiz_text(int number) {
+    std::string text = "{\n  \"nomeSimulado\": \"Simulado de Legisla\u00e7\u00e3o " + std::to_string(number) +
+                       "\",\n  \"descricao\": \"Quest\u00f5es de revis\u00e3o\",\n  \"tags\": [\"direito\", \"revis\u00e3o\"],\n"
+                       "  \"questoes\": [";
+    for (int q = 1; text.size() < quiz_size - 600; ++q) {
+        if (q > 1) text += ",";
+        text += "\n    {\"id\": " + std::to_string(q) +
+                ", \"enunciado\": \"Segundo a legisla\u00e7\u00e3o vigente, qual das afirma\u00e7\u00f5es a seguir "
+                "est\u00e1 correta quanto \u00e0 compet\u00eancia do \u00f3rg\u00e3o n\u00ba " +
+                std::to_string(q) + "?\", \"tipo\": \"unica\", \"alternativas\": [";
+        for (char letter = 'a'; letter <= 'd'; ++letter) {
+            if (letter != 'a') text += ", ";
+            text += std::string{"{\"id\": \""} + letter + "\", \"texto\": \"Alternativa " + letter +
+                    ": a atribui\u00e7\u00e3o \u00e9 exclusiva e indeleg\u00e1vel\"}";
+        }
+        text += "], \"respostasCorretas\": [\"b\"]}";
+    }
+    return text + "\n  ]\n}\n";
+}
+
+std::size_t read_every_file(const std::string& folder) {
+    std::size_t total = 0;
+    DIR* directory = ::opendir(folder.c_str());
+    std::string content;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const int fd = ::open((folder + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        content.resize(quiz_size * 2);
+        std::size_t filled = 0;
+        for (ssize_t n; (n = ::read(fd, content.data() + filled, content.size() - filled)) > 0;)
+            filled += static_cast<std::size_t>(n);
+        ::close(fd);
+        total += filled;
+    }
+    ::closedir(directory);
+    return total;
+}
+
+double best_seconds(int rounds, const std::function<void()>& work) {
+    double best = 1e9;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+}
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::string pattern = (fs::temp_directory_path() / "studara-bench-XXXXXX").string();
+    const std::string folder = ::mkdtemp(pattern.data());
+    std::size_t bytes = 0;
+    for (int i = 0; i < quiz_files; ++i) {
+        const auto text = quiz_text(i);
+        bytes += text.size();
+        std::ofstream{folder + "/simulado-" + std::to_string(i) + ".json", std::ios::binary} << text;
+    }
+
+    std::size_t answered = 0;
+    const double reading = best_seconds(rounds, [&] { read_every_file(folder); });
+    const double command = best_seconds(rounds, [&] {
+        const auto result = studara::read_quiz_directory(folder);
+        answered = std::get<nlohmann::json>(result).size();
+    });
+    fs::remove_all(folder);
+
+    const double megabytes = static_cast<double>(bytes) / 1e6;
+    std::printf("%d files, %.1f MB, %zu answered, best of %d rounds\n", quiz_files, megabytes, answered, rounds);
+    std::printf("reading the files:    %8.1f ms  %8.1f MB/s\n", reading * 1e3, megabytes / reading);
+    std::printf("read_quiz_directory:  %8.1f ms  %8.1f MB/s  (%.1f times the reading)\n", command * 1e3,
+                megabytes / command, command / reading);
+    return answered == quiz_files ? 0 : 1;
+}
