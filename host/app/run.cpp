@@ -44,6 +44,8 @@ AppContext build_context() {
 void run() {
   const AppContext context = build_context();
 
+  g_set_prgname("studara");  // the window's class, matched by the desktop entry
+  g_set_application_name(context.product_name.c_str());
   // Command-line arguments are not read.
   if (!gtk_init_check(nullptr, nullptr)) {
     fail("error while running application: could not initialise GTK: cannot open the display");

@@ -21,7 +21,9 @@ test('the window, its page from the table, and exit code 0 on close', async (t) 
     const geometry = await x11('xdotool', 'getwindowgeometry', window);
     assert.match(geometry, /Geometry: 800x600/);
 
-    const properties = await x11('xprop', '-id', window, 'WM_NORMAL_HINTS', '_NET_FRAME_EXTENTS', '_NET_WM_ICON');
+    const properties = await x11('xprop', '-id', window, 'WM_CLASS', 'WM_NORMAL_HINTS', '_NET_FRAME_EXTENTS',
+      '_NET_WM_ICON');
+    assert.match(properties, /WM_CLASS\(STRING\) = "studara", "Studara"/, 'the class named by the desktop entry');
     assert.doesNotMatch(properties, /program specified maximum size/, 'no maximum size');
     const extents = properties.match(/_NET_FRAME_EXTENTS\(CARDINAL\) = (\d+), (\d+), (\d+), (\d+)/);
     assert.ok(extents && Number(extents[3]) > 0, `the system frame and title bar: ${properties}`);

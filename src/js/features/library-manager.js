@@ -46,10 +46,8 @@ const LibraryManager = {
     entries = entries.slice().sort(sorter);
 
     if (entries.length === 0) {
-      const empty = this._el('div', 'empty-state text-center text-muted p-sm',
-        query ? 'Nenhum resultado encontrado.' : 'Nenhum simulado salvo ainda.');
-      empty.style.gridColumn = '1 / -1';
-      grid.replaceChildren(empty);
+      grid.replaceChildren(this._el('div', 'empty-state',
+        query ? 'Nenhum resultado encontrado.' : 'Nenhum simulado salvo ainda.'));
       return;
     }
 

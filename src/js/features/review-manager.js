@@ -102,7 +102,7 @@ const ReviewManager = {
   _buildPendingCard(question, i) {
     const card = document.createElement('button');
     card.type = 'button';
-    card.className = 'review-card w-full';
+    card.className = 'review-card w-full text-secondary';
     card.style.borderColor = 'var(--primary-500)';
     card.style.textAlign = 'left';
     card.dataset.action = 'jump-to-question';

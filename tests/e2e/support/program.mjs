@@ -33,6 +33,7 @@
 // cannot start would otherwise hang. Everything started is ended by process id.
 
 import { spawn, execFile } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
 import { mkdtemp, mkdir, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -89,7 +90,8 @@ export async function createProfile() {
     get cacheFolder() {
       return path.join(this.cacheHome, IDENTIFIER);
     },
-    remove: () => rm(root, { recursive: true, force: true }),
+    // Helper processes of the web view may still be writing for a moment.
+    remove: () => rm(root, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 }),
   };
   await mkdir(profile.home, { recursive: true });
   return profile;
@@ -134,6 +136,27 @@ function killPid(pid, signal = 'SIGKILL') {
   } catch {
     // already gone
   }
+}
+
+// The process and every process below it (the web view's helpers), deepest first.
+function processTree(pid) {
+  let children = [];
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      children.push(...readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(' ').filter(Boolean).map(Number));
+    }
+  } catch {
+    children = [];  // gone already
+  }
+  return [...children.flatMap(processTree), pid];
+}
+
+async function killTree(pid) {
+  const tree = processTree(pid);
+  for (const member of tree) killPid(member);
+  await waitFor(() => tree.every((member) => !alive(member)), { timeoutMs: 10000, what: 'processes ending' }).catch(
+    () => {},
+  );
 }
 
 async function readIfThere(file) {
@@ -231,7 +254,7 @@ export async function startProgram(t, { profile, env, args = [], timeoutMs = 450
       stopped = true;
       if (driver) await withTimeout(driver.quit(), 5000, 'session end').catch(() => {});
       const pid = program.pid ?? (await readPid());
-      if (pid && alive(pid)) killPid(pid);
+      if (pid) await killTree(pid);
       killPid(driverProcess.pid);
       await rm(state, { recursive: true, force: true });
       if (ownProfile) await profile.remove();
@@ -282,7 +305,7 @@ export async function runProgram({ profile, env = {}, args = [], timeoutMs = 200
     );
     return { code, stderr };
   } finally {
-    if (child.exitCode === null) killPid(child.pid);
+    await killTree(child.pid);
     if (ownProfile) await profile.remove();
   }
 }
