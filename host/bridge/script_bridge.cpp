@@ -14,11 +14,12 @@ namespace {
 
 constexpr const char* handler_name = "studara";
 constexpr const char* bridge_world = "studara-bridge";
-constexpr const char* host_pages[] = {"studara://localhost/*", nullptr};
 
 void add_top_frame_script(WebKitUserContentManager* content, std::string_view source,
                           const char* world = nullptr)
 {
+    const std::string host_page_pattern = std::string(host_origin) + "/*";
+    const char* const host_pages[] = {host_page_pattern.c_str(), nullptr};
     const std::string text(source);
     WebKitUserScript* script =
         world == nullptr
@@ -51,8 +52,8 @@ ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* conten
     for (const auto& script : page_scripts)
         add_top_frame_script(content_, script);
 
-    handler_id_ = g_signal_connect(content_, "script-message-with-reply-received::studara",
-                                   G_CALLBACK(on_message), this);
+    const std::string signal = std::string("script-message-with-reply-received::") + handler_name;
+    handler_id_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(content_, handler_name,
                                                                            bridge_world);
 }
