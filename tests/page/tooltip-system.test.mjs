@@ -56,10 +56,23 @@ test('hovering shows the tooltip centred 8 px below its element, leaving hides i
   const centre = (shown.box.left + shown.box.right) / 2;
   assert.ok(Math.abs(centre - (target.x + target.width / 2)) < 0.5);
 
+  // Times, in the page, the leaving and the hiding, so a slow machine cannot blur the delay.
+  await page.evaluate(() => {
+    window.hideTiming = {};
+    document.addEventListener('mouseleave', (event) => {
+      if (event.target.id === 'tipTarget') window.hideTiming.left = performance.now();
+    }, { capture: true });
+    new MutationObserver((records, observer) => {
+      if (document.querySelector('.app-tooltip').classList.contains('hidden')) {
+        window.hideTiming.hidden = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document.querySelector('.app-tooltip'), { attributes: true });
+  });
   await page.mouse.move(790, 590);
-  await page.waitForTimeout(40);
-  assert.equal((await tooltip()).shown, true, 'still shown inside the 100 ms delay');
-  await page.waitForTimeout(120);
+  await page.waitForFunction(() => window.hideTiming.hidden);
+  const { left, hidden } = await page.evaluate(() => window.hideTiming);
+  assert.ok(hidden - left >= 99, `hidden ${hidden - left} ms after leaving`);
   assert.equal((await tooltip()).shown, false);
 });
 
