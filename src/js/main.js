@@ -280,6 +280,7 @@ window.addEventListener('load', () => {
     const session = libraryId ? StorageManager.getSession(libraryId) : null;
     if (session) ScreenManager.resumeSession(session);
   }
+
   // The exam countdown: its ticks update the time shown, its expiry leads to the final review.
   function onTimerTick(event) {
     const timer = document.getElementById('timerDisplay');
