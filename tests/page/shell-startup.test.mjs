@@ -114,6 +114,10 @@ test('the sidebar toggle narrows and widens the sidebar, and the next start reme
   }));
   await page.click('.toggle-sidebar-btn');
   assert.deepEqual(await sidebarState(), { compact: true, icon: 'chevronRight', drawn: true, stored: 'true' });
+  assert.equal(await page.isVisible('.nav-item[data-action="show-library"] span:not([data-icon])'), false, 'labels hidden');
+  assert.equal(await page.isVisible('#zoomValueBtn'), false);
+  await page.click('[data-action="zoom-in"]');
+  assert.equal(await page.textContent('#zoomValueBtn'), '105%', 'the narrow sidebar\'s buttons still work');
   await page.reload();
   assert.deepEqual(await sidebarState(), { compact: true, icon: 'chevronRight', drawn: true, stored: 'true' });
   await page.click('.toggle-sidebar-btn');
