@@ -129,7 +129,7 @@ test('the zoom menu highlights the current level and sets the one picked', async
     ['125%', '1.25', 'set-zoom'], ['150%', '1.5', 'set-zoom'], ['200%', '2', 'set-zoom'],
   ]);
   assert.deepEqual(levels.filter((level) => level.primary).map((level) => level.text), ['110%']);
-  await page.screenshot({ path: 'tests/artifacts/zoom-menu-800x600.png' });
+  await page.screenshot({ path: 'tests/artifacts/zoom-menu-dark.png' });
 
   await page.click('#modalBtnConfirm');
   assert.equal(await page.isHidden('#customModal'), true);
