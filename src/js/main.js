@@ -252,16 +252,18 @@ window.addEventListener('load', () => {
     }
     const minutes = Math.round((Date.now() - session.savedAt) / 60000);
     const title = (entry.data && entry.data.nomeSimulado) || '';
+    // Each choice goes on after the click, once every close of the prompt has handed the focus back.
+    const afterPrompt = (step) => setTimeout(step, 0);
     ModalManager.confirm(
       `Existe uma sessão de Estudo em andamento para "${title}" (${minutes} min atrás). Como deseja prosseguir?`,
-      () => ScreenManager.resumeSession(session),
+      () => afterPrompt(() => ScreenManager.resumeSession(session)),
       {
         title: 'RETOMAR PROGRESSO',
         confirmText: 'RETOMAR',
         cancelText: 'NOVA TENTATIVA',
         onCancel: () => {
           StorageManager.removeSession(entry.id);
-          askOptions();
+          afterPrompt(askOptions);
         },
       },
     );

@@ -9,10 +9,12 @@ after(() => harness.close());
 
 const library = [entry('quiz_3', quiz('Três', 3)), entry('quiz_50', quiz('Cinquenta', 50))];
 
-// Opens the library with a fake clock; the quiz screen appears 300 ms after the start.
+// Opens the library with a paused fake clock, which moves only when the test says so;
+// the quiz screen appears 300 ms after the start.
 async function openWithClock() {
   const opened = await openLibrary(harness, library);
   await opened.page.clock.install();
+  await opened.page.clock.pauseAt(Date.now() + 1000);
   return opened;
 }
 

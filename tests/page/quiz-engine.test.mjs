@@ -124,6 +124,7 @@ test('navigation stays inside the quiz and keeps unconfirmed choices', async () 
 
 test('retry replays the same order and gives an exam its full time again; a new start stops the old countdown', async () => {
   await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 1000);
   const data = quiz('Exame', 10, (i) => question(i, `E${i}`));
   const result = await page.evaluate((d) => {
     QuizEngine.init(d, null, { mode: 'exam', shuffleQuestions: true });

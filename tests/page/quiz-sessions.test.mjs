@@ -83,12 +83,14 @@ test('starting an entry with a stored session asks whether to resume or start an
   await dialog.getByRole('button', { name: 'RETOMAR' }).click();
   await page.locator('#quizScreen').waitFor({ state: 'visible' });
   assert.equal(await page.locator('#correctCount').textContent(), '1');
+  assert.equal(await page.evaluate(() => document.activeElement.className), 'question-text', 'the question takes the focus');
 
   await page.locator('.sidebar [data-action="show-library"]').click();
   await clickAction(page, 'load-quiz', 'quiz_p');
   await dialog.getByRole('button', { name: 'NOVA TENTATIVA' }).click();
   await page.locator('#quizOptionsModal').waitFor({ state: 'visible' });
   assert.deepEqual(await storedSessions(page), {}, 'the session is gone before the options dialog');
+  assert.ok(await page.locator('#quizOptionsModal').evaluate((el) => el.contains(document.activeElement)));
   await page.locator('#quizOptionsModal [data-action="close-modal"]').click();
   assert.deepEqual(await storedSessions(page), {});
   await context.close();

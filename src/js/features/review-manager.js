@@ -204,7 +204,7 @@ const ReviewManager = {
       row.style.background = isCorrect ? 'var(--success-bg)' : 'var(--error-bg)';
       const tag = document.createElement('span');
       tag.className = `text-caption fw-bold ${isCorrect ? 'text-success' : 'text-error'}`;
-      tag.textContent = `${String.fromCharCode(65 + position)} ${isCorrect ? 'CORRETA' : 'SUA RESPOSTA'}`;
+      tag.textContent = `${QuizRenderer._letter(position)} ${isCorrect ? 'CORRETA' : 'SUA RESPOSTA'}`;
       const text = document.createElement('span');
       text.textContent = String(alternative.texto ?? '');
       row.append(tag, text);

@@ -106,7 +106,7 @@ const QuizRenderer = {
 
     const caption = document.createElement('span');
     caption.className = 'alternative-text';
-    caption.textContent = `${String.fromCharCode(65 + position)}. ${text}`;
+    caption.textContent = `${this._letter(position)}. ${text}`;
 
     const icon = document.createElement('span');
     if (mark) {
@@ -145,7 +145,7 @@ const QuizRenderer = {
         const badge = document.createElement('span');
         badge.className = 'letter-badge';
         const position = ids.indexOf(id);
-        badge.textContent = position >= 0 ? String.fromCharCode(65 + position) : id.toUpperCase();
+        badge.textContent = position >= 0 ? this._letter(position) : id.toUpperCase();
         answer.appendChild(badge);
       });
       block.appendChild(answer);
@@ -220,6 +220,11 @@ const QuizRenderer = {
     indicator.textContent = study ? 'ESTUDO' : 'EXAME';
     indicator.classList.toggle('text-success', study);
     indicator.classList.toggle('text-error', !study);
+  },
+
+  // Letters follow the shown position, never the id: a shuffled question is lettered anew.
+  _letter(position) {
+    return String.fromCharCode(65 + position);
   },
 
   _setText(id, text) {
