@@ -46,6 +46,13 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data)
     pending->done(std::move(paths));
 }
 
+// Without a folder of its own a chooser opens on "Recent", where a typed
+// location cannot be chosen; the home folder is the expected start.
+void start_at_home(GtkFileChooser* chooser)
+{
+    gtk_file_chooser_set_current_folder(chooser, g_get_home_dir());
+}
+
 void show(GtkFileChooserNative* chooser, bridge::FileDialogs::Chosen done)
 {
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
@@ -76,6 +83,7 @@ void FileChooserDialogs::choose_to_open(const bridge::OpenDialogOptions& options
     auto* file_chooser = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_local_only(file_chooser, TRUE);
     gtk_file_chooser_set_select_multiple(file_chooser, options.multiple);
+    start_at_home(file_chooser);
     if (!options.directory)
         add_filters(file_chooser, options.filters);
     show(chooser, std::move(done));
@@ -88,6 +96,7 @@ void FileChooserDialogs::choose_to_save(const bridge::SaveDialogOptions& options
     auto* file_chooser = GTK_FILE_CHOOSER(chooser);
     gtk_file_chooser_set_local_only(file_chooser, TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(file_chooser, TRUE);
+    start_at_home(file_chooser);
     if (!options.default_path.empty()) {
         const std::unique_ptr<char, decltype(&g_free)> name(g_path_get_basename(options.default_path.c_str()),
                                                             &g_free);
