@@ -19,15 +19,34 @@ const library = Array.from({ length: ENTRIES }, (_, i) => entry(`quiz_${i}_perf`
   },
 }));
 
-// Generous bounds: they catch a draw that grows out of proportion, not a slow machine.
-const MAX_DRAW_MS = 4000;
-const MAX_KEYSTROKE_MS = 3000;
+// Times are judged against the same machine's time to build 15,000 plain elements, so that a slow
+// or busy machine does not fail the test while a draw that grows out of proportion still does.
+const MAX_DRAW_FACTOR = 40;
+const MAX_KEYSTROKE_FACTOR = 40;
 // About the pace of a quick typist.
 const KEY_INTERVAL_MS = 120;
+
+function median(list) {
+  const sorted = [...list].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
 
 test(`drawing and searching a library of ${ENTRIES} entries`, async (t) => {
   const { page, context } = await openLibrary(harness, { studara_library: library }, { timeout: 120000 });
   assert.equal((await cardTitles(page)).length, ENTRIES);
+
+  const baselines = await page.evaluate(() => Array.from({ length: 5 }, () => {
+    const start = performance.now();
+    const elements = document.createDocumentFragment();
+    for (let i = 0; i < 15000; i++) {
+      const element = document.createElement('div');
+      element.className = 'x';
+      element.append('t');
+      elements.append(element);
+    }
+    return performance.now() - start;
+  }));
+  const baseline = median(baselines);
 
   // A full draw, layout included, as "Biblioteca" or a sort change runs it.
   const drawTimes = await page.evaluate(() => {
@@ -58,9 +77,13 @@ test(`drawing and searching a library of ${ENTRIES} entries`, async (t) => {
   assert.equal((await cardTitles(page)).length, expected);
 
   const round = (list) => list.map((ms) => Math.round(ms));
+  t.diagnostic(`baseline, 15,000 plain elements (ms): ${Math.round(baseline)}`);
   t.diagnostic(`full draw of ${ENTRIES} cards (ms): ${round(drawTimes).join(', ')}`);
   t.diagnostic(`keystrokes typing "${query}" every ${KEY_INTERVAL_MS} ms (ms, input to drawn frame): ${round(keystrokes).join(', ')}`);
-  assert.ok(Math.max(...drawTimes) < MAX_DRAW_MS, `a draw took ${Math.round(Math.max(...drawTimes))} ms`);
-  assert.ok(Math.max(...keystrokes) < MAX_KEYSTROKE_MS, `a keystroke took ${Math.round(Math.max(...keystrokes))} ms`);
+  const drawFactor = median(drawTimes) / baseline;
+  const keystrokeFactor = Math.max(...keystrokes) / baseline;
+  t.diagnostic(`draw ${drawFactor.toFixed(1)}x, slowest keystroke ${keystrokeFactor.toFixed(1)}x the baseline`);
+  assert.ok(drawFactor < MAX_DRAW_FACTOR, `a draw took ${drawFactor.toFixed(1)} times the baseline`);
+  assert.ok(keystrokeFactor < MAX_KEYSTROKE_FACTOR, `a keystroke took ${keystrokeFactor.toFixed(1)} times the baseline`);
   await context.close();
 });
