@@ -1,5 +1,5 @@
 // Keeps keyboard focus inside an open dialog and hands it back when the dialog closes.
-const FocusTrap = {
+window.FocusTrap = {
   FOCUSABLE: 'button, [href], input, select, textarea, [tabindex]:not([tabindex="-1"])',
 
   // One slot for the whole interface: a second dialog replaces what the first remembered.

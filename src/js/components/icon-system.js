@@ -1,5 +1,5 @@
 // Line glyphs on a 24 × 24 grid, drawn into every element that names one in data-icon.
-const IconSystem = {
+window.IconSystem = {
   SVG_NS: 'http://www.w3.org/2000/svg',
   DEFAULT_SIZE: 'sm',
   DEFAULT_PIXELS: '18px',

@@ -1,5 +1,5 @@
 // Opens and closes the overlays by id and drives the one generic dialog, customModal.
-const ModalManager = {
+window.ModalManager = {
   GENERIC_ID: 'customModal',
   DEFAULT_ALERT_TITLE: 'AVISO DO SISTEMA',
   DEFAULT_CONFIRM: {

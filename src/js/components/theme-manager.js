@@ -1,5 +1,5 @@
 // Theme and accent colour, kept on the root element and in local storage.
-const ThemeManager = {
+window.ThemeManager = {
   STORAGE_KEY: 'studara_theme',
   ACCENT_KEY: 'studara_accent',
   DARK: 'dark',

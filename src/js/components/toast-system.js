@@ -1,5 +1,5 @@
 // Transient notices stacked in toast-container, oldest first.
-const ToastSystem = {
+window.ToastSystem = {
   FADE_OUT_MS: 400,
   ICON_MAP: { info: 'info', success: 'check', error: 'alert', warning: 'alert' },
 

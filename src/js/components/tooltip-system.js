@@ -1,5 +1,5 @@
 // One floating label for every element that carries data-tooltip, on hover and on focus.
-const TooltipSystem = {
+window.TooltipSystem = {
   GAP: 8,
   EDGE: 10,
   HIDE_DELAY: 100,

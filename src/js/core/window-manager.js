@@ -1,5 +1,5 @@
 // Interface zoom (the host's web view, or the body's own zoom without a host) and native full screen.
-const WindowManager = {
+window.WindowManager = {
   ZOOM_KEY: 'studara_zoom',
   ZOOM_STEP: 0.05,
   ZOOM_MIN: 0.5,

@@ -1,5 +1,5 @@
 // The star field behind the interface: twinkling stars, a few in the accent colour, and shooting stars.
-const ParticleBackground = new (class ParticleBackground {
+window.ParticleBackground = new (class ParticleBackground {
   constructor() {
     this.STAR_COUNT = 400;
     this.ACCENT_STAR_RATIO = 0.04;

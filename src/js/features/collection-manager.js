@@ -1,5 +1,5 @@
 // Collections ("pastas"): named lists of library ids, independent of folders on disk.
-const CollectionManager = {
+window.CollectionManager = {
   _key: 'studara_collections',
   _idCounter: 0,
   _maxNameLength: 40,

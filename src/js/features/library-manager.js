@@ -1,6 +1,6 @@
 // The library screen: the card grid with search, sort and collection filter,
 // selection mode with bulk actions, and single deletion.
-const LibraryManager = {
+window.LibraryManager = {
   _selection: { active: false, ids: new Set() },
   _activeTab: 'simulados',
   _currentCollection: '',

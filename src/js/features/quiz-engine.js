@@ -1,6 +1,6 @@
 // The running attempt at a quiz: the played copy, answers, progress, flags,
 // counts, the exam countdown and the study-session snapshot. One attempt at a time.
-const QuizEngine = {
+window.QuizEngine = {
   // Handed out as is by getState(); its fields are replaced, the record never is.
   _state: {
     quizData: null,

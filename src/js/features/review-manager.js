@@ -9,7 +9,7 @@ function _capWrongList(list) {
   return list.slice().sort((a, b) => b.errorCount - a.errorCount).slice(0, max);
 }
 
-const ReviewManager = {
+window.ReviewManager = {
   _OUTCOMES: {
     correct: { text: 'ACERTO', badge: 'correct' },
     incorrect: { text: 'ERRO', badge: 'incorrect' },

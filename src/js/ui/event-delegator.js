@@ -1,7 +1,7 @@
 // Routes every user action by the name written on an element: data-action for
 // clicks, data-oninput and data-onchange for edits. Elements never get
 // listeners of their own, so markup built later by a feature takes part too.
-const EventDelegator = {
+window.EventDelegator = {
   handlers: {},
 
   init() {

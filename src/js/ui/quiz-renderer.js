@@ -1,6 +1,6 @@
 // Draws the question screen and the question grid from QuizEngine; keeps no state of its own.
 // Every text that comes from a quiz goes in as plain text.
-const QuizRenderer = {
+window.QuizRenderer = {
   _STATUS_LABELS: {
     correct: 'correta',
     incorrect: 'incorreta',

@@ -1,5 +1,5 @@
 // Switches between the screens of the page and launches quiz attempts.
-const ScreenManager = {
+window.ScreenManager = {
   currentScreen: '',
   _onQuizConfirm: null,
 
