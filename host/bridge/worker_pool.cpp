@@ -15,8 +15,13 @@ void run_task(gpointer data, gpointer /*pool_data*/)
     (*task)();
 }
 
+// GLib wakes its threads with the marker 1 when a pool is freed at once, and a
+// marker left in the queue reaches this function too: it is no task of ours.
+constexpr guint kPoolWakeUpMarker = 1;
+
 void drop_task(gpointer data)
 {
+    if (GPOINTER_TO_UINT(data) == kPoolWakeUpMarker) return;
     delete static_cast<Task*>(data);
 }
 
