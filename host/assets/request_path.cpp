@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "assets/utf8_lossy.h"
+#include "utf8.hpp"
 
 namespace studara::assets {
 
@@ -32,7 +32,7 @@ std::string percent_decode(std::string_view text) {
     }
     bytes += text[i];
   }
-  return decode_utf8_lossy(bytes);
+  return studara::utf8_lossy(bytes);
 }
 
 }  // namespace

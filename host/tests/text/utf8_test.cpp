@@ -1,4 +1,4 @@
-#include "assets/utf8_lossy.h"
+#include "utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(Utf8Lossy, KeepsValidTextAndReplacesEachMaximalInvalidSubpart) {
       {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
       {"\x80\x80", fffd + fffd},                     // stray continuation bytes
   };
-  for (const auto& c : cases) EXPECT_EQ(studara::assets::decode_utf8_lossy(c.input), c.expected);
+  for (const auto& c : cases) EXPECT_EQ(studara::utf8_lossy(c.input), c.expected);
 }
 
 }  // namespace
