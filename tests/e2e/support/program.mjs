@@ -256,7 +256,7 @@ export async function startProgram(t, { profile, env, args = [], timeoutMs = 450
       const pid = program.pid ?? (await readPid());
       if (pid) await killTree(pid);
       killPid(driverProcess.pid);
-      await rm(state, { recursive: true, force: true });
+      await rm(state, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
       if (ownProfile) await profile.remove();
     },
   };
