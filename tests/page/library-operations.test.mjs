@@ -1,22 +1,11 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startPageHarness } from '../support/browser.mjs';
-import { fillStorage, openStorePage } from '../support/store-page.mjs';
+import { fillStorage, openStorePage, quiz } from '../support/store-page.mjs';
 
 const harness = await startPageHarness();
 after(() => harness.close());
 
-const quiz = (title, statements, alternativeTexts = ['x', 'y']) => ({
-  nomeSimulado: title,
-  descricao: '',
-  questoes: statements.map((enunciado, i) => ({
-    id: i + 1,
-    enunciado,
-    tipo: 'unica',
-    alternativas: alternativeTexts.map((texto, j) => ({ id: 'abcdef'[j], texto })),
-    respostasCorretas: ['a'],
-  })),
-});
 const meta = (changes = {}) => ({
   addedAt: 1700000000000, questionsCount: 1, timesPlayed: 0, lastPlayed: null, averageScore: 0, history: [], wrongQuestions: [], ...changes,
 });

@@ -2,6 +2,19 @@
 // on request the window's globals are watched and a stand-in bridge answers from a table of folders.
 export const STORE_PAGE = '/__fixtures__/store.html';
 
+// A small quiz of one-answer questions, the first alternative always right.
+export const quiz = (title, statements, alternativeTexts = ['x', 'y']) => ({
+  nomeSimulado: title,
+  descricao: '',
+  questoes: statements.map((enunciado, i) => ({
+    id: i + 1,
+    enunciado,
+    tipo: 'unica',
+    alternativas: alternativeTexts.map((texto, j) => ({ id: 'abcdef'[j], texto })),
+    respostasCorretas: ['a'],
+  })),
+});
+
 // Runs in the page. Each folder path maps to its answer; an unknown path rejects as the host does.
 // Answers arrive a moment later, and the stand-in counts folder reads that overlap.
 function preparePage({ folders, watchGlobals }) {
