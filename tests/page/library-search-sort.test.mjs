@@ -109,3 +109,28 @@ test('an empty library says so', async () => {
   assert.equal(await empty.page.locator('#libraryList .empty-state').textContent(), 'Nenhum simulado salvo ainda.');
   await empty.context.close();
 });
+
+test('cards drawn again after a search show what changed meanwhile, with their menus closed', async () => {
+  await search('penal');
+  const card = page.locator('#libraryList .library-card', { hasText: 'Direito Penal' });
+  await card.locator('[data-action="toggle-card-menu"]').click();
+  assert.equal(await card.locator('.card-context-menu').isVisible(), true);
+
+  await search('direito');
+  assert.equal(await card.locator('.card-context-menu').isVisible(), false);
+
+  await page.evaluate(() => {
+    StorageManager.updateQuizStats('quiz_1_penal', { percent: 50, correct: 1, total: 2 });
+    StorageManager.saveSession('quiz_1_penal', { libraryId: 'quiz_1_penal', currentIndex: 0 });
+    LibraryManager.render();
+  });
+  assert.equal(await card.locator('[data-tooltip="Vezes jogado"]').textContent(), '1');
+  assert.equal(await card.locator('.btn-play-main').textContent(), 'RETOMAR');
+
+  await page.evaluate(() => {
+    StorageManager.removeSession('quiz_1_penal');
+    LibraryManager.render();
+  });
+  assert.equal(await card.locator('.btn-play-main').textContent(), 'INICIAR');
+  await search('');
+});

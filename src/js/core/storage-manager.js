@@ -5,6 +5,8 @@
 window.StorageManager = {
   // Unset until the first load ends; readers then see an empty library.
   _inMemoryLibrary: null,
+  // Counts every change of the library in memory, so that drawn views can tell when they are stale.
+  _libraryRevision: 0,
   // { stats, computedAt, lengthSum }: the last quota figures, trusted briefly while the store looks unchanged.
   _statsCache: null,
   _STATS_CACHE_MS: 2000,
@@ -123,9 +125,14 @@ window.StorageManager = {
     return StorageManager._inMemoryLibrary || [];
   },
 
+  getLibraryRevision() {
+    return StorageManager._libraryRevision;
+  },
+
   // Makes the array the library in memory and stores it; folder-backed entries are stored without their quiz.
   saveLibrary(library) {
     StorageManager._inMemoryLibrary = library;
+    StorageManager._libraryRevision += 1;
     return StorageManager.set(CONFIG.STORAGE.LIBRARY_KEY, library.map(StorageManager._storedForm));
   },
 

@@ -5,6 +5,9 @@ window.LibraryManager = {
   _activeTab: 'simulados',
   _currentCollection: '',
   _skeleton: null,
+  // Drawn cards by entry id, reused while the library is unchanged, so that a keystroke in the
+  // search field or a new sort order only picks and orders cards: { revision, byId: Map }.
+  _cardCache: { revision: -1, byId: new Map() },
 
   // State the review tab reads; the grid keeps it current.
   _reviewInitialized: false,
@@ -53,10 +56,33 @@ window.LibraryManager = {
     }
 
     const sessions = StorageManager.getAllSessions();
-    const cards = document.createDocumentFragment();
-    for (const item of entries) this.renderCard(item, cards, sessions[item.id] || null);
-    grid.replaceChildren(cards);
-    IconSystem.inject(grid);
+    grid.replaceChildren(...entries.map((item) => this._cardFor(item, sessions[item.id] || null)));
+  },
+
+  // A card drawn earlier for the same entry, session and selection state, else a new one.
+  _cardFor(item, session) {
+    const cache = this._cardCache;
+    const revision = StorageManager.getLibraryRevision();
+    if (cache.revision !== revision) {
+      cache.revision = revision;
+      cache.byId.clear();
+    }
+    const selecting = this._selection.active;
+    const state = selecting ? (this._selection.ids.has(item.id) ? 'selected' : 'selecting') : 'plain';
+    const key = `${state}|${session ? JSON.stringify(session) : ''}`;
+    const cached = cache.byId.get(item.id);
+    if (cached && cached.key === key) {
+      // A card comes back as a fresh one would: with its menu closed.
+      const menu = cached.card.querySelector('.card-context-menu');
+      if (menu) menu.classList.add('hidden');
+      return cached.card;
+    }
+    const holder = document.createDocumentFragment();
+    this.renderCard(item, holder, session);
+    const card = holder.firstChild;
+    IconSystem.inject(card);
+    cache.byId.set(item.id, { key, card });
+    return card;
   },
 
   // The entries that the collection filter keeps, in library order.

@@ -48,10 +48,11 @@ test(`drawing and searching a library of ${ENTRIES} entries`, async (t) => {
   }));
   const baseline = median(baselines);
 
-  // A full draw, layout included, as "Biblioteca" or a sort change runs it.
+  // A full draw of new cards, layout included, as after a change of the library.
   const drawTimes = await page.evaluate(() => {
     const times = [];
     for (let i = 0; i < 3; i++) {
+      StorageManager.saveLibrary(StorageManager.getLibrary());
       const start = performance.now();
       LibraryManager.render();
       void document.getElementById('libraryList').offsetHeight;
