@@ -70,6 +70,8 @@ test('Utils answers its tables of cases', async () => {
     ['Utils.hash("")', '0'],
     ['Utils.hash(0)', '0'],
     ['Utils.hash(false)', '0'],
+    ['Utils.hash(-0)', '0'],
+    ['Utils.hash(NaN)', '1o7v'],
     ['Utils.hash(123) === Utils.hash("123")', true],
     ['Utils.formatTime(0)', '00:00'],
     ['Utils.formatTime(59)', '00:59'],

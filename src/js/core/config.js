@@ -65,7 +65,7 @@ window.Utils = {
 
   // 32-bit rolling hash (h * 31 + c, wrapping) in base 36; ids and cache keys depend on it staying fixed.
   hash(text) {
-    if (!text) return '0';
+    if (text === undefined || text === null || text === '' || text === 0 || text === false) return '0';
     const value = String(text);
     let h = 0;
     for (let i = 0; i < value.length; i++) {
