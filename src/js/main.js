@@ -263,6 +263,8 @@ window.addEventListener('load', () => {
         cancelText: 'NOVA TENTATIVA',
         onCancel: () => {
           StorageManager.removeSession(entry.id);
+          // The card offers "INICIAR" again, even if the options dialog is then cancelled.
+          LibraryManager.render();
           afterPrompt(askOptions);
         },
       },

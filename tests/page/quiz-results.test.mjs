@@ -47,7 +47,8 @@ test('a study attempt from the first question to the result, recorded once', asy
   const flaggedBlock = page.locator('#reviewContainer > :first-child');
   assert.match(await flaggedBlock.textContent(), /QUESTÕES MARCADAS \(1\)Q\.2$/);
 
-  const cards = page.locator('#reviewContainer .review-card:not(.flex-col)');
+  const cards = page.locator('#reviewContainer .review-card');
+  assert.equal(await cards.count(), 4, 'one result card per question, history tiles aside');
   assert.deepEqual(await cards.locator('.review-card-header').allTextContents(),
     ['Q.01ACERTO', 'Q.02ERRO', 'Q.03PULOU', 'Q.04ACERTO']);
   assert.equal(await cards.nth(1).locator('.review-card-header [data-icon="flag"]').count(), 1);
@@ -57,11 +58,11 @@ test('a study attempt from the first question to the result, recorded once', asy
   assert.deepEqual(await detail(2), ['A CORRETAOpção a da questão 3', 'D SUA RESPOSTAOpção d da questão 3']);
 
   const history = page.getByText('HISTÓRICO DE TENTATIVAS').locator('xpath=..');
-  const tiles = await history.locator('.review-card').allTextContents();
+  const tiles = await history.locator('.history-tile').allTextContents();
   assert.equal(tiles.length, 2);
   assert.match(tiles[0], /^50%.+2\/4$/, 'newest first');
   assert.equal(tiles[1], `25%${new Date(earlier.playedAt).toLocaleDateString(undefined, { dateStyle: 'short' })}1/4`);
-  assert.ok(await history.locator('.review-card strong').first().evaluate((el) => el.style.color === 'var(--warning)'));
+  assert.ok(await history.locator('.history-tile strong').first().evaluate((el) => el.style.color === 'var(--warning)'));
 
   const [stored] = await storedLibrary(page);
   assert.equal(stored.meta.timesPlayed, 2);

@@ -86,6 +86,8 @@ test('starting an entry with a stored session asks whether to resume or start an
   assert.equal(await page.evaluate(() => document.activeElement.className), 'question-text', 'the question takes the focus');
 
   await page.locator('.sidebar [data-action="show-library"]').click();
+  const mainButton = card(page, 'Com sessão').locator('.btn-play-main');
+  assert.equal((await mainButton.textContent()).trim(), 'RETOMAR');
   await clickAction(page, 'load-quiz', 'quiz_p');
   await dialog.getByRole('button', { name: 'NOVA TENTATIVA' }).click();
   await page.locator('#quizOptionsModal').waitFor({ state: 'visible' });
@@ -93,6 +95,8 @@ test('starting an entry with a stored session asks whether to resume or start an
   assert.ok(await page.locator('#quizOptionsModal').evaluate((el) => el.contains(document.activeElement)));
   await page.locator('#quizOptionsModal [data-action="close-modal"]').click();
   assert.deepEqual(await storedSessions(page), {});
+  assert.equal((await mainButton.textContent()).trim(), 'INICIAR', 'the card no longer offers to resume');
+  assert.equal(await mainButton.getAttribute('data-action'), 'load-quiz');
   await context.close();
 });
 
