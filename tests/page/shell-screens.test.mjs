@@ -43,6 +43,7 @@ test('every screen change shows exactly one screen and marks only its own nav it
   const expected = [
     ['creatorScreen', ['Novo Simulado']],
     ['reviewScreen', []],
+    ['settingsScreen', ['Configurações']],
     ['helpScreen', ['Ajuda']],
     ['resultScreen', []],
     ['libraryScreen', ['Biblioteca']],
