@@ -357,8 +357,8 @@ window.addEventListener('load', () => {
     'go-home': () => window.location.reload(),
 
     // Dialogs
-    'close-modal': (event, button) => ModalManager.close(button.dataset.target),
-    'modal-confirm': () => ModalManager.close('customModal'),
+    'close-modal': (event, button) => ModalManager.closeFromAction(button.dataset.target, event),
+    'modal-confirm': (event) => ModalManager.closeFromAction('customModal', event),
   };
 
   ThemeManager.init();

@@ -139,6 +139,46 @@ test('a failing callback still ends with the dialog closed', async () => {
   errors.length = before;
 });
 
+test('in the page, a dialog button closes the dialog once, and a dialog that its callback opens stays open', async () => {
+  const shell = await harness.open('/index.html');
+  const { page: app } = shell;
+  await app.waitForFunction(() => document.querySelector('[data-action="toggle-sidebar"] svg'));
+  await app.evaluate(() => {
+    window.closes = [];
+    const close = ModalManager.close.bind(ModalManager);
+    ModalManager.close = (id) => {
+      window.closes.push(id);
+      close(id);
+    };
+    document.getElementById('librarySearch').focus();
+  });
+  const state = () => app.evaluate(() => ({
+    open: !document.getElementById('customModal').classList.contains('hidden'),
+    message: document.getElementById('modalMessage').textContent,
+    closes: window.closes.splice(0),
+    focused: document.activeElement.id,
+  }));
+
+  await app.evaluate(() => ModalManager.confirm('Excluir?', () => ModalManager.alert('Excluído.')));
+  await app.click('#modalBtnConfirm');
+  assert.deepEqual(await state(), { open: true, message: 'Excluído.', closes: ['customModal'], focused: 'librarySearch' });
+  await app.click('#modalBtnConfirm');
+  assert.deepEqual(await state(), { open: false, message: 'Excluído.', closes: ['customModal'], focused: 'librarySearch' });
+
+  await app.evaluate(() => ModalManager.confirm('Descartar?', () => {}, () => ModalManager.alert('Mantido.')));
+  await app.click('#modalBtnCancel');
+  assert.deepEqual(await state(), { open: true, message: 'Mantido.', closes: ['customModal'], focused: 'librarySearch' });
+  await app.keyboard.press('Escape');
+  assert.equal((await state()).open, false);
+
+  // The overlays' other close buttons still close through the routed action.
+  await app.evaluate(() => ModalManager.open('quizOptionsModal'));
+  await app.click('#quizOptionsModal [data-action="close-modal"]');
+  assert.equal(await app.evaluate(() => document.getElementById('quizOptionsModal').classList.contains('hidden')), true);
+  assert.deepEqual(shell.errors, []);
+  await shell.context.close();
+});
+
 test('Tab and Shift+Tab wrap inside an open dialog and focus comes back on close', async () => {
   await fresh();
   await page.evaluate(() => ModalManager.open('overlayA'));

@@ -43,6 +43,7 @@ test('every screen change shows exactly one screen and marks only its own nav it
   const expected = [
     ['creatorScreen', ['Novo Simulado']],
     ['reviewScreen', []],
+    ['settingsScreen', ['Configurações']],
     ['helpScreen', ['Ajuda']],
     ['resultScreen', []],
     ['libraryScreen', ['Biblioteca']],
@@ -174,6 +175,29 @@ test('confirming study starts an untimed attempt, even right after an exam', asy
   assert.equal(await page.evaluate(() => QuizEngine.getState().mode), 'study');
   assert.equal(await page.isVisible('#timerDisplay'), false);
   assert.equal(await page.textContent('#quizBadgeTitle'), 'App');
+  await context.close();
+});
+
+test('a long quiz name fills at most 200 px of the badge, on one line ending in an ellipsis', async () => {
+  const { page, context } = await harness.open('/index.html');
+  const name = 'Direito Constitucional: Princípios Fundamentais e Organização do Estado Brasileiro';
+  await page.evaluate((data) => ScreenManager.resumeSession({
+    quizData: data, libraryId: 'entry-l', mode: 'study', currentQuestion: 0,
+    userAnswers: [null, null], questionAnswered: [false, false], visitedQuestions: [true, false],
+    correctCount: 0, incorrectCount: 0, flagged: [], timerSeconds: 0, timerRemaining: 0, savedAt: Date.now(),
+  }), quizOf(2, name));
+  const badge = await page.locator('#quizBadgeTitle').evaluate((element) => {
+    const style = getComputedStyle(element);
+    return {
+      text: element.textContent,
+      width: element.getBoundingClientRect().width,
+      oneLine: style.whiteSpace === 'nowrap',
+      cut: element.scrollWidth > element.clientWidth,
+      // Text ellipsis applies to block containers only, not to the text of a flex box.
+      ellipsis: style.textOverflow === 'ellipsis' && !/flex|grid/.test(style.display),
+    };
+  });
+  assert.deepEqual(badge, { text: name, width: 200, oneLine: true, cut: true, ellipsis: true });
   await context.close();
 });
 

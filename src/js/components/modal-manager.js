@@ -15,6 +15,9 @@ window.ModalManager = {
   // The one direct click handler of each generic-dialog button; a new dialog replaces it.
   _clickHandlers: new WeakMap(),
 
+  // Clicks that a generic-dialog button has already answered, closing the dialog.
+  _answeredClicks: new WeakSet(),
+
   open(id) {
     const overlay = document.getElementById(id);
     if (!overlay) return;
@@ -29,6 +32,13 @@ window.ModalManager = {
     FocusTrap.deactivate(id);
   },
 
+  // The close of a routed action. A click that a generic-dialog button has already answered closes
+  // nothing more, so a dialog that the button's callback opened stays open.
+  closeFromAction(id, event) {
+    if (event && this._answeredClicks.has(event)) return;
+    this.close(id);
+  },
+
   closeAll() {
     document.querySelectorAll('.modal-overlay:not(.hidden)').forEach((overlay) => this.close(overlay.id));
   },
@@ -40,7 +50,7 @@ window.ModalManager = {
     parts.message.textContent = message;
     parts.cancel.classList.add('hidden');
     parts.confirm.textContent = 'OK';
-    this._setClickHandler(parts.confirm, () => this.close(this.GENERIC_ID));
+    this._setClickHandler(parts.confirm, null);
     this.open(this.GENERIC_ID);
   },
 
@@ -54,16 +64,10 @@ window.ModalManager = {
 
     parts.cancel.classList.remove('hidden');
     parts.cancel.textContent = options.cancelText;
-    this._setClickHandler(parts.cancel, () => {
-      if (typeof options.onCancel === 'function') options.onCancel();
-      this.close(this.GENERIC_ID);
-    });
+    this._setClickHandler(parts.cancel, options.onCancel);
 
     parts.confirm.textContent = options.confirmText;
-    this._setClickHandler(parts.confirm, () => {
-      onConfirm();
-      this.close(this.GENERIC_ID);
-    });
+    this._setClickHandler(parts.confirm, onConfirm);
 
     this.open(this.GENERIC_ID);
   },
@@ -79,7 +83,6 @@ window.ModalManager = {
 
     this._customOnConfirm = onConfirm;
     this._setClickHandler(parts.confirm, () => {
-      this.close(this.GENERIC_ID);
       const callback = this._customOnConfirm;
       this._customOnConfirm = null;
       if (typeof callback === 'function') callback();
@@ -111,9 +114,17 @@ window.ModalManager = {
     };
   },
 
-  _setClickHandler(button, handler) {
+  // A button closes the dialog once, before its callback: the focus is back where it was when the
+  // callback runs, the dialog ends closed even if the callback fails, and a dialog that the callback
+  // opens stays open.
+  _setClickHandler(button, callback) {
     const previous = this._clickHandlers.get(button);
     if (previous) button.removeEventListener('click', previous);
+    const handler = (event) => {
+      this._answeredClicks.add(event);
+      this.close(this.GENERIC_ID);
+      if (typeof callback === 'function') callback();
+    };
     this._clickHandlers.set(button, handler);
     button.addEventListener('click', handler);
   },
