@@ -51,10 +51,7 @@ test('a mapped folder\'s quiz files appear as cards, and deleting one deletes it
   }, { timeoutMs: 20000, what: 'cards of the mapped folder' });
   assert.deepEqual(titles, ['Direito Civil', 'Direito Penal']);
 
-  // Cards skip rendering while off screen (content-visibility); WebKit takes a moment
-  // before freshly drawn cards answer the pointer, as they would for a user who has just
-  // seen them appear.
-  await new Promise((resolve) => setTimeout(resolve, 3000));
+  // Freshly drawn cards answer the pointer at once.
   await driver.findElement(cardPart('Direito Penal', "//button[@data-action='toggle-card-menu']")).click();
   const folderItem = await driver.findElement(cardPart('Direito Penal', "//button[@data-action='open-quiz-folder']"));
   await waitFor(() => folderItem.isDisplayed(), { what: 'the card menu' });
