@@ -3,14 +3,15 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { startProgram, waitFor } from './support/program.mjs';
 
-function quizFile(title, statement) {
+function quizFile(title, statement, extra = {}) {
   return JSON.stringify({
+    ...extra,
     nomeSimulado: title,
     descricao: 'Arquivo de teste',
     tags: ['e2e'],
@@ -67,4 +68,45 @@ test('a mapped folder\'s quiz files appear as cards, and deleting one deletes it
   const stored = await driver.executeScript("return JSON.parse(localStorage.getItem('studara_library')).map((e) => e.filePath)");
   assert.equal(stored.length, 1);
   assert.ok(stored[0].endsWith('civil.json'));
+});
+
+// The web view saves downloads in the user's download folder, which is the home folder
+// when no download folder is configured.
+async function findDownload(home, name) {
+  for (const folder of [path.join(home, 'Downloads'), home]) {
+    const names = await readdir(folder).catch(() => []);
+    if (names.includes(name)) return path.join(folder, name);
+  }
+  return null;
+}
+
+test('"Exportar" in the real program downloads the quiz as two-space JSON named after the title', async (t) => {
+  const folder = await mkdtemp(path.join(tmpdir(), 'studara-exportar-'));
+  t.after(() => rm(folder, { recursive: true, force: true }));
+  const text = quizFile('Ética & Cidadania', 'Qual é o dever?', { autor: 'Ana' });
+  await writeFile(path.join(folder, 'etica.json'), text);
+
+  const program = await startProgram(t);
+  const { driver } = program;
+  await driver.executeScript(
+    "localStorage.setItem('studara_first_visit', 'false');"
+    + "localStorage.setItem('studara_folders', JSON.stringify([arguments[0]]));",
+    folder,
+  );
+  await driver.navigate().refresh();
+  await waitFor(async () => (await cardTitles(driver)).length > 0, { timeoutMs: 20000, what: 'the card of the mapped folder' });
+  await driver.findElement(cardPart('Ética & Cidadania', "//button[@data-action='toggle-card-menu']")).click();
+  const exportItem = await driver.findElement(cardPart('Ética & Cidadania', "//button[@data-action='download-quiz']"));
+  await waitFor(() => exportItem.isDisplayed(), { what: 'the card menu' });
+  await exportItem.click();
+
+  const saved = await waitFor(() => findDownload(program.profile.home, '_tica___cidadania.json'), { what: 'the downloaded file' });
+  await waitFor(async () => (await readFile(saved, 'utf8')).length > 0, { what: 'the downloaded file\'s content' });
+  // The host hands the page every object with its members in name order.
+  const inNameOrder = (value) => {
+    if (Array.isArray(value)) return value.map(inNameOrder);
+    if (value === null || typeof value !== 'object') return value;
+    return Object.fromEntries(Object.keys(value).sort().map((key) => [key, inNameOrder(value[key])]));
+  };
+  assert.equal(await readFile(saved, 'utf8'), JSON.stringify(inNameOrder(JSON.parse(text)), null, 2));
 });
