@@ -1,5 +1,5 @@
 // The library screen in the real program: quiz files of a mapped folder become cards,
-// and deleting a folder-backed card deletes its file.
+// deleting a folder-backed card deletes its file, and a card's export is a download.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -29,15 +29,8 @@ const cardPart = (title, selector) => By.xpath(
   `//div[contains(@class,'library-card')][.//h3[contains(@class,'lib-title') and text()='${title}']]${selector}`,
 );
 
-test('a mapped folder\'s quiz files appear as cards, and deleting one deletes its file', async (t) => {
-  const folder = await mkdtemp(path.join(tmpdir(), 'studara-biblioteca-'));
-  t.after(() => rm(folder, { recursive: true, force: true }));
-  await writeFile(path.join(folder, 'penal.json'), quizFile('Direito Penal', 'Qual é a pena?'));
-  await writeFile(path.join(folder, 'civil.json'), quizFile('Direito Civil', 'O que é posse?'));
-  await writeFile(path.join(folder, 'notas.txt'), quizFile('Não é simulado', 'Ignorado?'));
-  await mkdir(path.join(folder, 'sub'));
-  await writeFile(path.join(folder, 'sub', 'dentro.json'), quizFile('Em subpasta', 'Ignorado?'));
-
+// Starts the program with the given folder as its one mapped folder and waits for its cards.
+async function startWithFolder(t, folder) {
   const program = await startProgram(t);
   const { driver } = program;
   await driver.executeScript(
@@ -50,6 +43,19 @@ test('a mapped folder\'s quiz files appear as cards, and deleting one deletes it
     const drawn = await cardTitles(driver);
     return drawn.length > 0 && drawn;
   }, { timeoutMs: 20000, what: 'cards of the mapped folder' });
+  return { program, driver, titles };
+}
+
+test('a mapped folder\'s quiz files appear as cards, and deleting one deletes its file', async (t) => {
+  const folder = await mkdtemp(path.join(tmpdir(), 'studara-biblioteca-'));
+  t.after(() => rm(folder, { recursive: true, force: true }));
+  await writeFile(path.join(folder, 'penal.json'), quizFile('Direito Penal', 'Qual é a pena?'));
+  await writeFile(path.join(folder, 'civil.json'), quizFile('Direito Civil', 'O que é posse?'));
+  await writeFile(path.join(folder, 'notas.txt'), quizFile('Não é simulado', 'Ignorado?'));
+  await mkdir(path.join(folder, 'sub'));
+  await writeFile(path.join(folder, 'sub', 'dentro.json'), quizFile('Em subpasta', 'Ignorado?'));
+
+  const { driver, titles } = await startWithFolder(t, folder);
   assert.deepEqual(titles, ['Direito Civil', 'Direito Penal']);
 
   // Freshly drawn cards answer the pointer at once.
@@ -86,15 +92,7 @@ test('"Exportar" in the real program downloads the quiz as two-space JSON named 
   const text = quizFile('Ética & Cidadania', 'Qual é o dever?', { autor: 'Ana' });
   await writeFile(path.join(folder, 'etica.json'), text);
 
-  const program = await startProgram(t);
-  const { driver } = program;
-  await driver.executeScript(
-    "localStorage.setItem('studara_first_visit', 'false');"
-    + "localStorage.setItem('studara_folders', JSON.stringify([arguments[0]]));",
-    folder,
-  );
-  await driver.navigate().refresh();
-  await waitFor(async () => (await cardTitles(driver)).length > 0, { timeoutMs: 20000, what: 'the card of the mapped folder' });
+  const { program, driver } = await startWithFolder(t, folder);
   await driver.findElement(cardPart('Ética & Cidadania', "//button[@data-action='toggle-card-menu']")).click();
   const exportItem = await driver.findElement(cardPart('Ética & Cidadania', "//button[@data-action='download-quiz']"));
   await waitFor(() => exportItem.isDisplayed(), { what: 'the card menu' });
