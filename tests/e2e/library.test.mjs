@@ -1,16 +1,17 @@
 // The library screen in the real program: quiz files of a mapped folder become cards,
-// and deleting a folder-backed card deletes its file.
+// deleting a folder-backed card deletes its file, and a card's export is a download.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { mkdtemp, mkdir, rm, writeFile } from 'node:fs/promises';
+import { mkdtemp, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
 import { startProgram, waitFor } from './support/program.mjs';
 
-function quizFile(title, statement) {
+function quizFile(title, statement, extra = {}) {
   return JSON.stringify({
+    ...extra,
     nomeSimulado: title,
     descricao: 'Arquivo de teste',
     tags: ['e2e'],
@@ -28,15 +29,8 @@ const cardPart = (title, selector) => By.xpath(
   `//div[contains(@class,'library-card')][.//h3[contains(@class,'lib-title') and text()='${title}']]${selector}`,
 );
 
-test('a mapped folder\'s quiz files appear as cards, and deleting one deletes its file', async (t) => {
-  const folder = await mkdtemp(path.join(tmpdir(), 'studara-biblioteca-'));
-  t.after(() => rm(folder, { recursive: true, force: true }));
-  await writeFile(path.join(folder, 'penal.json'), quizFile('Direito Penal', 'Qual é a pena?'));
-  await writeFile(path.join(folder, 'civil.json'), quizFile('Direito Civil', 'O que é posse?'));
-  await writeFile(path.join(folder, 'notas.txt'), quizFile('Não é simulado', 'Ignorado?'));
-  await mkdir(path.join(folder, 'sub'));
-  await writeFile(path.join(folder, 'sub', 'dentro.json'), quizFile('Em subpasta', 'Ignorado?'));
-
+// Starts the program with the given folder as its one mapped folder and waits for its cards.
+async function startWithFolder(t, folder) {
   const program = await startProgram(t);
   const { driver } = program;
   await driver.executeScript(
@@ -49,12 +43,22 @@ test('a mapped folder\'s quiz files appear as cards, and deleting one deletes it
     const drawn = await cardTitles(driver);
     return drawn.length > 0 && drawn;
   }, { timeoutMs: 20000, what: 'cards of the mapped folder' });
+  return { program, driver, titles };
+}
+
+test('a mapped folder\'s quiz files appear as cards, and deleting one deletes its file', async (t) => {
+  const folder = await mkdtemp(path.join(tmpdir(), 'studara-biblioteca-'));
+  t.after(() => rm(folder, { recursive: true, force: true }));
+  await writeFile(path.join(folder, 'penal.json'), quizFile('Direito Penal', 'Qual é a pena?'));
+  await writeFile(path.join(folder, 'civil.json'), quizFile('Direito Civil', 'O que é posse?'));
+  await writeFile(path.join(folder, 'notas.txt'), quizFile('Não é simulado', 'Ignorado?'));
+  await mkdir(path.join(folder, 'sub'));
+  await writeFile(path.join(folder, 'sub', 'dentro.json'), quizFile('Em subpasta', 'Ignorado?'));
+
+  const { driver, titles } = await startWithFolder(t, folder);
   assert.deepEqual(titles, ['Direito Civil', 'Direito Penal']);
 
-  // Cards skip rendering while off screen (content-visibility); WebKit takes a moment
-  // before freshly drawn cards answer the pointer, as they would for a user who has just
-  // seen them appear.
-  await new Promise((resolve) => setTimeout(resolve, 3000));
+  // Freshly drawn cards answer the pointer at once.
   await driver.findElement(cardPart('Direito Penal', "//button[@data-action='toggle-card-menu']")).click();
   const folderItem = await driver.findElement(cardPart('Direito Penal', "//button[@data-action='open-quiz-folder']"));
   await waitFor(() => folderItem.isDisplayed(), { what: 'the card menu' });
@@ -70,4 +74,37 @@ test('a mapped folder\'s quiz files appear as cards, and deleting one deletes it
   const stored = await driver.executeScript("return JSON.parse(localStorage.getItem('studara_library')).map((e) => e.filePath)");
   assert.equal(stored.length, 1);
   assert.ok(stored[0].endsWith('civil.json'));
+});
+
+// The web view saves downloads in the user's download folder, which is the home folder
+// when no download folder is configured.
+async function findDownload(home, name) {
+  for (const folder of [path.join(home, 'Downloads'), home]) {
+    const names = await readdir(folder).catch(() => []);
+    if (names.includes(name)) return path.join(folder, name);
+  }
+  return null;
+}
+
+test('"Exportar" in the real program downloads the quiz as two-space JSON named after the title', async (t) => {
+  const folder = await mkdtemp(path.join(tmpdir(), 'studara-exportar-'));
+  t.after(() => rm(folder, { recursive: true, force: true }));
+  const text = quizFile('Ética & Cidadania', 'Qual é o dever?', { autor: 'Ana' });
+  await writeFile(path.join(folder, 'etica.json'), text);
+
+  const { program, driver } = await startWithFolder(t, folder);
+  await driver.findElement(cardPart('Ética & Cidadania', "//button[@data-action='toggle-card-menu']")).click();
+  const exportItem = await driver.findElement(cardPart('Ética & Cidadania', "//button[@data-action='download-quiz']"));
+  await waitFor(() => exportItem.isDisplayed(), { what: 'the card menu' });
+  await exportItem.click();
+
+  const saved = await waitFor(() => findDownload(program.profile.home, '_tica___cidadania.json'), { what: 'the downloaded file' });
+  await waitFor(async () => (await readFile(saved, 'utf8')).length > 0, { what: 'the downloaded file\'s content' });
+  // The host hands the page every object with its members in name order.
+  const inNameOrder = (value) => {
+    if (Array.isArray(value)) return value.map(inNameOrder);
+    if (value === null || typeof value !== 'object') return value;
+    return Object.fromEntries(Object.keys(value).sort().map((key) => [key, inNameOrder(value[key])]));
+  };
+  assert.equal(await readFile(saved, 'utf8'), JSON.stringify(inNameOrder(JSON.parse(text)), null, 2));
 });

@@ -154,3 +154,15 @@ test('an entry deleted from the library leaves the filter but stays among the co
   assert.deepEqual((await storedCollections(page))[0].items, ['quiz_0_c', 'quiz_1_c']);
   await context.close();
 });
+
+test('stored collections that are not records are left out instead of stopping the start-up', async () => {
+  const { page, context } = await openLibrary(harness, {
+    studara_library: library,
+    studara_collections: [null, 5, ['x'], { id: 'col_a_0aa', name: 'Inteira', items: ['quiz_1_c'] }],
+  });
+  assert.deepEqual(await pillNames(page), ['Todos', 'Inteira', '+ Nova Pasta']);
+  assert.deepEqual(await cardTitles(page), ['Anatomia', 'Bioquímica', 'Citologia']);
+  await page.getByRole('button', { name: 'Inteira', exact: true }).click();
+  assert.deepEqual(await cardTitles(page), ['Bioquímica']);
+  await context.close();
+});

@@ -134,3 +134,27 @@ test('cards drawn again after a search show what changed meanwhile, with their m
   assert.equal(await card.locator('.btn-play-main').textContent(), 'INICIAR');
   await search('');
 });
+
+test('a card selected, hidden by a search and then unselected comes back unselected', async () => {
+  await page.locator('#btnToggleSelection').click();
+  await page.locator('#libraryList .library-card', { hasText: 'Constitucional' }).click();
+  await search('penal');
+  await page.getByRole('button', { name: 'Nenhum', exact: true }).click();
+  await search('');
+  const marks = await page.locator('#libraryList .library-card').evaluateAll((cards) => cards.map((c) => [
+    c.querySelector('.lib-title').textContent, c.classList.contains('is-selected'), c.querySelector('.lib-card-checkbox').checked,
+  ]));
+  assert.deepEqual(marks.filter(([, selected, checked]) => selected || checked), []);
+  assert.equal(marks.length, 5);
+  await page.locator('#btnToggleSelection').click();
+});
+
+test('two entries sharing an id each get a card', async () => {
+  const twins = await openLibrary(harness, {
+    studara_library: [entry('quiz_7_twin', 'Gêmeo A'), entry('quiz_7_twin', 'Gêmeo B', { daysAfterBase: 1 })],
+  });
+  assert.deepEqual(await cardTitles(twins.page), ['Gêmeo B', 'Gêmeo A']);
+  await twins.page.locator('#librarySearch').fill('gêmeo');
+  assert.deepEqual(await cardTitles(twins.page), ['Gêmeo B', 'Gêmeo A']);
+  await twins.context.close();
+});

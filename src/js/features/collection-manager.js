@@ -4,8 +4,11 @@ window.CollectionManager = {
   _idCounter: 0,
   _maxNameLength: 40,
 
+  // Elements that are not records (a damaged or hand-edited store) are left out, so that
+  // they cannot stop the pills or the library from being drawn.
   getCollections() {
-    return StorageManager.get(this._key, []);
+    return StorageManager.get(this._key, [])
+      .filter((collection) => collection !== null && typeof collection === 'object' && !Array.isArray(collection));
   },
 
   saveCollections(list) {

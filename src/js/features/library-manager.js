@@ -5,9 +5,9 @@ window.LibraryManager = {
   _activeTab: 'simulados',
   _currentCollection: '',
   _skeleton: null,
-  // Drawn cards by entry id, reused while the library is unchanged, so that a keystroke in the
-  // search field or a new sort order only picks and orders cards: { revision, byId: Map }.
-  _cardCache: { revision: -1, byId: new Map() },
+  // Drawn cards by entry, reused while the library is unchanged, so that a keystroke in the
+  // search field or a new sort order only picks and orders cards: { revision, byEntry: Map }.
+  _cardCache: { revision: -1, byEntry: new Map() },
 
   // State the review tab reads; the grid keeps it current.
   _reviewInitialized: false,
@@ -59,29 +59,31 @@ window.LibraryManager = {
     grid.replaceChildren(...entries.map((item) => this._cardFor(item, sessions[item.id] || null)));
   },
 
-  // A card drawn earlier for the same entry, session and selection state, else a new one.
+  // A card drawn earlier for the same entry, session and mode, else a new one. Cards are keyed
+  // by the entry itself, so that two entries sharing an id still get a card each.
   _cardFor(item, session) {
     const cache = this._cardCache;
     const revision = StorageManager.getLibraryRevision();
     if (cache.revision !== revision) {
       cache.revision = revision;
-      cache.byId.clear();
+      cache.byEntry.clear();
     }
     const selecting = this._selection.active;
-    const state = selecting ? (this._selection.ids.has(item.id) ? 'selected' : 'selecting') : 'plain';
-    const key = `${state}|${session ? JSON.stringify(session) : ''}`;
-    const cached = cache.byId.get(item.id);
+    const key = `${selecting ? 'selecting' : 'plain'}|${session ? JSON.stringify(session) : ''}`;
+    const cached = cache.byEntry.get(item);
     if (cached && cached.key === key) {
-      // A card comes back as a fresh one would: with its menu closed.
+      // A card comes back as a fresh one would: with its menu closed and its mark current,
+      // since the selection may have changed while the card was off the grid.
       const menu = cached.card.querySelector('.card-context-menu');
       if (menu) menu.classList.add('hidden');
+      if (selecting) this._markCard(cached.card, this._selection.ids.has(item.id));
       return cached.card;
     }
     const holder = document.createDocumentFragment();
     this.renderCard(item, holder, session);
     const card = holder.firstChild;
     IconSystem.inject(card);
-    cache.byId.set(item.id, { key, card });
+    cache.byEntry.set(item, { key, card });
     return card;
   },
 
