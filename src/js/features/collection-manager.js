@@ -8,7 +8,7 @@ window.CollectionManager = {
   // they cannot stop the pills or the library from being drawn.
   getCollections() {
     return StorageManager.get(this._key, [])
-      .filter((collection) => collection !== null && typeof collection === 'object' && !Array.isArray(collection));
+      .filter((collection) => StorageManager._isRecord(collection));
   },
 
   saveCollections(list) {

@@ -56,18 +56,22 @@ window.LibraryManager = {
     }
 
     const sessions = StorageManager.getAllSessions();
+    this._dropStaleCards();
     grid.replaceChildren(...entries.map((item) => this._cardFor(item, sessions[item.id] || null)));
+  },
+
+  // Every drawn card goes stale once the library changes.
+  _dropStaleCards() {
+    const revision = StorageManager.getLibraryRevision();
+    if (this._cardCache.revision === revision) return;
+    this._cardCache.revision = revision;
+    this._cardCache.byEntry.clear();
   },
 
   // A card drawn earlier for the same entry, session and mode, else a new one. Cards are keyed
   // by the entry itself, so that two entries sharing an id still get a card each.
   _cardFor(item, session) {
     const cache = this._cardCache;
-    const revision = StorageManager.getLibraryRevision();
-    if (cache.revision !== revision) {
-      cache.revision = revision;
-      cache.byEntry.clear();
-    }
     const selecting = this._selection.active;
     const key = `${selecting ? 'selecting' : 'plain'}|${session ? JSON.stringify(session) : ''}`;
     const cached = cache.byEntry.get(item);

@@ -80,13 +80,8 @@ window.ReviewManager = {
     const tiles = document.createElement('div');
     tiles.className = 'flex flex-wrap gap-sm';
     history.slice(0, CONFIG.LIMITS.MAX_HISTORY_ENTRIES).forEach((item) => {
-      // Framed like a card but not one: the result cards are one per question.
       const tile = document.createElement('div');
-      tile.className = 'history-tile flex-col text-center gap-xs p-sm';
-      tile.style.minWidth = '80px';
-      tile.style.border = '1px solid var(--border-glass)';
-      tile.style.borderRadius = 'var(--radius-md)';
-      tile.style.background = 'rgba(255, 255, 255, 0.02)';
+      tile.className = 'history-tile flex-col text-center gap-xs';
       const score = document.createElement('strong');
       score.style.color = Utils.scoreColor(item.score);
       score.textContent = `${item.score}%`;
