@@ -43,6 +43,11 @@ test('CONFIG holds exactly the shared constants', async () => {
     TIMINGS: { AUTOSAVE_INTERVAL: 30000, TOAST_DURATION: 4000, SECONDS_PER_QUESTION: 120 },
     QUESTION_TYPES: { SINGLE: 'unica', MULTIPLE: 'multipla' },
     QUIZ_MODES: { STUDY: 'study', EXAM: 'exam' },
+    SERVICES: {
+      CHAT_COMPLETION_ORIGIN: 'https://api.groq.com',
+      FAVICON_ORIGIN: 'https://www.google.com',
+      WEB_FONT_ORIGIN: 'https://fonts.googleapis.com',
+    },
     ELEMENTS: {
       QUIZ_SCREEN: 'quizScreen',
       CREATOR_SCREEN: 'creatorScreen',

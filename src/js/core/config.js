@@ -31,6 +31,12 @@ window.CONFIG = {
     STUDY: 'study',
     EXAM: 'exam',
   },
+  // Addresses of the outside services, kept in this one place; tests point them at local fakes.
+  SERVICES: {
+    CHAT_COMPLETION_ORIGIN: 'https://api.groq.com',
+    FAVICON_ORIGIN: 'https://www.google.com',
+    WEB_FONT_ORIGIN: 'https://fonts.googleapis.com',
+  },
   ELEMENTS: {
     QUIZ_SCREEN: 'quizScreen',
     CREATOR_SCREEN: 'creatorScreen',
