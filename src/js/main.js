@@ -210,6 +210,24 @@ window.addEventListener('load', () => {
     LibraryManager.deselectAll();
   }
 
+  // ---- Review tab ----
+
+  // With no chosen source in the collection, the review draws on the whole library.
+  function startReviewQuiz() {
+    const selected = LibraryManager.getSelectedForReview();
+    const quiz = ReviewQuizBuilder.build(selected.length > 0 ? selected : null, LibraryManager.getReviewQuantity());
+    if (!quiz) {
+      ToastSystem.show('Nenhuma questão disponível para revisão.', 'error');
+      return;
+    }
+    ScreenManager.loadQuizOptions(quiz, null, (options) => ScreenManager.loadQuiz(quiz, null, options));
+  }
+
+  function showLibraryReview() {
+    showLibrary();
+    LibraryManager.switchTab('revisao');
+  }
+
   // --- Quiz taking: each handler runs one engine step, then the question is drawn again.
   function _navigateQuiz(step) {
     step();
@@ -338,6 +356,12 @@ window.addEventListener('load', () => {
     'delete-collection': deleteCollection,
     'add-to-collection': addSelectionToCollection,
     'select-collection-target': selectCollectionTarget,
+
+    // Review tab
+    'review-source-toggle': (event, box) => LibraryManager.toggleReviewSource(box.dataset.id, box.checked),
+    'review-qty-change': (event, slider) => LibraryManager.updateReviewQty(Number.parseInt(slider.value, 10)),
+    'start-review-quiz': startReviewQuiz,
+    'go-to-library-review': showLibraryReview,
 
     // Quiz taking and results
     'load-quiz': startFromLibrary,

@@ -37,6 +37,14 @@ export function entry(id, title, { quizOptions = {}, metaOverrides = {}, daysAft
   };
 }
 
+// The entry with wrong-answer records for its first `count` questions, each answered wrong once.
+export function withWrong(item, count) {
+  const wrongQuestions = item.data.questoes.slice(0, count).map((questao) => ({
+    sourceQuizId: item.id, sourceQuizName: item.data.nomeSimulado, questao, errorCount: 1,
+  }));
+  return { ...item, meta: { ...item.meta, wrongQuestions } };
+}
+
 // Runs in the page before its scripts: seeds local storage once per context and,
 // when asked, installs a stand-in host that answers from the given folders.
 export function seedPage(seed) {

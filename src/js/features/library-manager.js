@@ -9,7 +9,9 @@ window.LibraryManager = {
   // search field or a new sort order only picks and orders cards: { revision, byEntry: Map }.
   _cardCache: { revision: -1, byEntry: new Map() },
 
-  // State the review tab reads; the grid keeps it current.
+  // The review tab's choice of sources and quantity; the grid keeps the last two current.
+  _reviewSelection: new Set(),
+  _reviewQty: 0,
   _reviewInitialized: false,
   _lastCollection: '',
 
@@ -34,8 +36,7 @@ window.LibraryManager = {
       this._lastCollection = this._currentCollection;
       this._reviewInitialized = false;
     }
-    // The review panel's drawing belongs to the review tab's own members.
-    if (this._activeTab === 'revisao' && this.renderReviewPanel) this.renderReviewPanel(library);
+    if (this._activeTab === 'revisao') this.renderReviewPanel(library);
   },
 
   _renderGrid(grid, library) {
@@ -341,13 +342,168 @@ window.LibraryManager = {
     if (deleteLabel) deleteLabel.textContent = count > 0 ? `Excluir (${count})` : 'Excluir';
   },
 
+  // ---- Review tab ----
+
   // The tab's badge counts the wrong-answer records of the entries in scope.
   _updateWrongBadge(library) {
     const badge = document.getElementById('wrongBadge');
     if (!badge) return;
-    const total = this._entriesInScope(library).reduce((sum, item) => sum + this._wrongCount(item), 0);
+    const total = this._recordCount(this._entriesInScope(library));
     badge.textContent = String(total);
     badge.classList.toggle('hidden', total === 0);
+  },
+
+  _recordCount(entries) {
+    return entries.reduce((sum, item) => sum + this._wrongCount(item), 0);
+  },
+
+  renderReviewPanel(library) {
+    const scope = this._entriesInScope(library);
+    const total = this._recordCount(scope);
+    // Each visit and each collection preselects every source with records, on top of the earlier choice.
+    if (!this._reviewInitialized) {
+      for (const item of scope) {
+        if (this._wrongCount(item) > 0) this._reviewSelection.add(item.id);
+      }
+      this._reviewInitialized = true;
+    }
+    const selectedTotal = this._getSelectedWrongCount();
+    this._clampReviewQty(selectedTotal);
+
+    const panel = document.getElementById('libReviewPanel');
+    if (!panel) return;
+    panel.replaceChildren(total === 0 ? this._buildEmptyReviewHTML(scope) : this._buildReviewPanelHTML(scope, selectedTotal));
+    IconSystem.inject(panel);
+  },
+
+  // Unset or above what the sources hold, the quantity takes all of it; otherwise the user's value stays.
+  _clampReviewQty(selectedTotal) {
+    if (this._reviewQty === 0 || this._reviewQty > selectedTotal) this._reviewQty = Math.max(1, selectedTotal);
+  },
+
+  _reviewNotice() {
+    const notice = this._el('div', 'review-info-notice mb-md');
+    notice.append(this._icon('info', 'sm'),
+      this._el('span', '', 'O rastreamento de erros funciona apenas para simulados salvos na Biblioteca Local.'));
+    return notice;
+  },
+
+  _buildEmptyReviewHTML(scope) {
+    const block = this._el('div', 'empty-state');
+    block.append(this._el('p', 'fw-bold', 'Nenhuma questão com erro registrada ainda.'));
+    if (scope.length > 0) {
+      block.append(this._el('p', 'text-small', 'Complete um simulado salvo na biblioteca para começar a rastrear erros.'));
+    } else {
+      block.append(this._el('p', 'text-small', 'Adicione simulados à biblioteca e jogue para começar a rastrear seus erros.'));
+      const home = this._el('button', 'btn btn-primary mt-md', 'Ir para o início');
+      home.type = 'button';
+      home.dataset.action = 'enter-app';
+      block.append(home);
+    }
+    const fragment = document.createDocumentFragment();
+    fragment.append(this._reviewNotice(), block);
+    return fragment;
+  },
+
+  _buildReviewPanelHTML(scope, selectedTotal) {
+    const list = this._el('div', 'review-quiz-list mb-lg');
+    for (const item of scope) {
+      const count = this._wrongCount(item);
+      // The row is the box's label, so a click anywhere on it reaches the box.
+      const row = this._el('label', count > 0 ? 'review-quiz-row' : 'review-quiz-row disabled');
+      const box = this._el('input');
+      box.type = 'checkbox';
+      box.dataset.action = 'review-source-toggle';
+      box.dataset.id = item.id;
+      box.checked = this._reviewSelection.has(item.id);
+      box.disabled = count === 0;
+      const name = this._el('span', 'review-quiz-name', this._title(item));
+      name.title = this._title(item);
+      const figure = this._el('span', count > 0 ? 'review-quiz-count has-errors' : 'review-quiz-count',
+        count > 0 ? `${count} ✗` : '—');
+      row.append(box, name, figure);
+      list.append(row);
+    }
+    const slider = this._el('div');
+    slider.id = 'reviewSliderWrapper';
+    slider.append(this._buildSliderAndButtonHTML(selectedTotal));
+
+    const fragment = document.createDocumentFragment();
+    fragment.append(this._reviewNotice(), this._el('h3', 'text-micro text-muted fw-bold mb-sm', 'SIMULADOS'), list, slider);
+    return fragment;
+  },
+
+  _buildSliderAndButtonHTML(selectedTotal) {
+    if (selectedTotal === 0) {
+      return this._el('p', 'text-small text-muted text-center',
+        'Selecione ao menos um simulado com erros para iniciar a revisão.');
+    }
+    const label = 'Questões no simulado de revisão';
+    const display = this._el('span', 'review-qty-value', String(this._reviewQty));
+    display.id = 'reviewQtyDisplay';
+    const header = this._el('div', 'review-qty-header');
+    header.append(this._el('span', '', label), display);
+    const slider = this._el('input');
+    slider.type = 'range';
+    slider.id = 'reviewQtySlider';
+    slider.min = '1';
+    slider.max = String(selectedTotal);
+    slider.value = String(this._reviewQty);
+    slider.dataset.oninput = 'review-qty-change';
+    slider.setAttribute('aria-label', label);
+    const ends = this._el('div', 'review-qty-labels');
+    ends.append(this._el('span', '', '1'), this._el('span', '', `${selectedTotal} disponíveis`));
+    const section = this._el('div', 'review-qty-section');
+    section.append(header, slider, ends);
+
+    const start = this._el('button', 'btn btn-primary w-full');
+    start.type = 'button';
+    start.dataset.action = 'start-review-quiz';
+    start.append(this._icon('play'), this._el('span', '', 'Iniciar Revisão'));
+    const fragment = document.createDocumentFragment();
+    fragment.append(section, start);
+    return fragment;
+  },
+
+  toggleReviewSource(id, checked) {
+    if (checked) this._reviewSelection.add(id);
+    else this._reviewSelection.delete(id);
+    this._updateReviewSummary();
+  },
+
+  _updateReviewSummary() {
+    const selectedTotal = this._getSelectedWrongCount();
+    this._clampReviewQty(selectedTotal);
+    const wrapper = document.getElementById('reviewSliderWrapper');
+    if (wrapper) {
+      wrapper.replaceChildren(this._buildSliderAndButtonHTML(selectedTotal));
+      IconSystem.inject(wrapper);
+    }
+    this._showReviewQty();
+  },
+
+  updateReviewQty(qty) {
+    this._reviewQty = qty;
+    this._showReviewQty();
+  },
+
+  _showReviewQty() {
+    const display = document.getElementById('reviewQtyDisplay');
+    if (display) display.textContent = String(this._reviewQty);
+  },
+
+  getSelectedForReview() {
+    const inScope = new Set(this._entriesInScope(StorageManager.getLibrary()).map((item) => item.id));
+    return Array.from(this._reviewSelection).filter((id) => inScope.has(id));
+  },
+
+  getReviewQuantity() {
+    return this._reviewQty;
+  },
+
+  _getSelectedWrongCount() {
+    const scope = this._entriesInScope(StorageManager.getLibrary());
+    return this._recordCount(scope.filter((item) => this._reviewSelection.has(item.id)));
   },
 
   setCollectionFilter(collectionId) {
@@ -373,7 +529,7 @@ window.LibraryManager = {
     const panel = document.getElementById('libReviewPanel');
     if (panel) panel.classList.toggle('hidden', !onReview);
     this._syncSelectionUI();
-    if (onReview && this.renderReviewPanel) this.renderReviewPanel(StorageManager.getLibrary());
+    if (onReview) this.renderReviewPanel(StorageManager.getLibrary());
   },
 
   toggleSelectionMode() {

@@ -268,13 +268,18 @@ window.ReviewManager = {
     this._applyOutcomes(entry, this._confirmedOutcomes(quizData, state), quizData.nomeSimulado);
   },
 
+  // A question that played under a key of its own (its id repeated another source's)
+  // goes back to its source with its own id.
   _updateWrongFromReview(quizData, state) {
+    const originalIds = quizData._reviewOriginalIds || {};
     const bySource = new Map();
-    this._confirmedOutcomes(quizData, state).forEach((outcome) => {
-      const sourceId = quizData._reviewSources[String(outcome.question.id)];
+    this._confirmedOutcomes(quizData, state).forEach(({ question, right }) => {
+      const key = String(question.id);
+      const sourceId = quizData._reviewSources[key];
       if (!sourceId) return;
       if (!bySource.has(sourceId)) bySource.set(sourceId, []);
-      bySource.get(sourceId).push(outcome);
+      const played = Object.hasOwn(originalIds, key) ? { ...question, id: originalIds[key] } : question;
+      bySource.get(sourceId).push({ question: played, right });
     });
     bySource.forEach((outcomes, sourceId) => {
       const entry = StorageManager.getById(sourceId);
