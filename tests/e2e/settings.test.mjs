@@ -29,10 +29,16 @@ const cardTitles = (driver) => driver.executeScript(
 const studaraTexts = (driver) => driver.executeScript(`return Object.fromEntries(Object.keys(localStorage)
   .filter((key) => key.startsWith('studara_')).sort().map((key) => [key, localStorage.getItem(key)]));`);
 
+// Screens fade in, so an element may not take the click at once.
 async function click(driver, selector) {
-  const element = await driver.findElement(By.css(selector));
-  await waitFor(() => element.isDisplayed(), { what: selector });
-  await element.click();
+  await waitFor(async () => {
+    try {
+      await driver.findElement(By.css(selector)).click();
+      return true;
+    } catch {
+      return false;
+    }
+  }, { what: `a click on ${selector}` });
 }
 
 // Confirms the generic dialog, whose confirmation reloads the page, and waits for the new page.
@@ -60,12 +66,15 @@ test('a chosen folder, a backup through the save dialog, a reset and its restore
   const { driver } = await startProgram(t);
   await driver.executeScript("localStorage.setItem('studara_first_visit', 'false');");
   assert.deepEqual(await call(driver, "__HOST__.core.invoke('store_service_key', { key: 'gsk_e2e_chave' })"), { value: null });
+  assert.deepEqual(await call(driver, "__HOST__.core.invoke('read_service_key')"), { value: 'gsk_e2e_chave' });
 
   await click(driver, '.sidebar-nav [data-action="show-settings"]');
   await click(driver, '[data-action="add-local-folder"]');
   await answerDialog('Escolher pasta', `${folder}/`);
   await waitFor(async () => (await cardTitles(driver)).includes('Direito Penal'), { timeoutMs: 20000, what: 'the folder\'s quiz in the library' });
-  assert.equal(await driver.findElement(By.css('#folderSettingsList .folder-item-path')).getText(), folder);
+  assert.deepEqual(await driver.executeScript(
+    "return [...document.querySelectorAll('#folderSettingsList .folder-item-path')].map((p) => p.textContent)",
+  ), [folder]);
 
   // Some state of every kind: a collection holding the card, the light theme, a study session.
   await driver.executeScript(`
@@ -79,7 +88,7 @@ test('a chosen folder, a backup through the save dialog, a reset and its restore
   await click(driver, '[data-action="export-backup"]');
   await answerDialog('Salvar arquivo', backupFile, { nameField: true });
   const saved = await waitFor(() => readFile(backupFile, 'utf8').catch(() => null), { what: 'the backup file' });
-  assert.deepEqual(Object.keys(JSON.parse(saved)).sort(), Object.keys(before));
+  assert.deepEqual(Object.keys(JSON.parse(saved)).sort(), Object.keys(before).sort());
 
   await click(driver, '[data-action="reset-app"]');
   await confirmAndReload(driver);
