@@ -71,7 +71,9 @@ test('a chosen folder, a backup through the save dialog, a reset and its restore
   await click(driver, '.sidebar-nav [data-action="show-settings"]');
   await click(driver, '[data-action="add-local-folder"]');
   await answerDialog('Escolher pasta', `${folder}/`);
-  await waitFor(async () => (await cardTitles(driver)).includes('Direito Penal'), { timeoutMs: 20000, what: 'the folder\'s quiz in the library' });
+  await waitFor(async () => (await driver.executeScript("return localStorage.getItem('studara_folders')")) === JSON.stringify([folder]),
+    { timeoutMs: 30000, what: 'the chosen folder mapped' });
+  await waitFor(async () => (await cardTitles(driver)).includes('Direito Penal'), { timeoutMs: 30000, what: 'the folder\'s quiz in the library' });
   assert.deepEqual(await driver.executeScript(
     "return [...document.querySelectorAll('#folderSettingsList .folder-item-path')].map((p) => p.textContent)",
   ), [folder]);
