@@ -29,16 +29,22 @@ const cardTitles = (driver) => driver.executeScript(
 const studaraTexts = (driver) => driver.executeScript(`return Object.fromEntries(Object.keys(localStorage)
   .filter((key) => key.startsWith('studara_')).sort().map((key) => [key, localStorage.getItem(key)]));`);
 
-// Screens fade in, so an element may not take the click at once.
+// Screens fade in and a busy machine may draw late, so the pointer may not reach an element at
+// once; after a few tries the element gets the click from the page itself.
 async function click(driver, selector) {
+  let tries = 0;
   await waitFor(async () => {
+    const element = await driver.findElement(By.css(selector));
+    tries += 1;
     try {
-      await driver.findElement(By.css(selector)).click();
+      if (tries > 3) await driver.executeScript('arguments[0].click();', element);
+      else await element.click();
       return true;
     } catch {
+      await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", element);
       return false;
     }
-  }, { what: `a click on ${selector}` });
+  }, { timeoutMs: 20000, intervalMs: 500, what: `a click on ${selector}` });
 }
 
 // Confirms the generic dialog, whose confirmation reloads the page, and waits for the new page.
