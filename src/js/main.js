@@ -1,6 +1,6 @@
 // The page's controller: the whole start-up runs once the document, every
 // script and the style sheets have loaded. It defines no global of its own.
-window.addEventListener('load', () => {
+window.addEventListener('load', async () => {
   const SIDEBAR_COMPACT_KEY = 'studara_sidebar_compact';
   const DENSITY_KEY = 'studara_ui_density';
   const DENSITY_CLASSES = { comfortable: 'layout-comfort', compact: 'layout-compact' };
@@ -319,6 +319,38 @@ window.addEventListener('load', () => {
   }
   // --- End of quiz taking.
 
+  // ---- Settings ----
+
+  function showSettings() {
+    ScreenManager.change('settingsScreen');
+    if (typeof SettingsManager.loadAIConfig === 'function') SettingsManager.loadAIConfig();
+  }
+
+  function importGoogleFont() {
+    const field = document.getElementById('googleFontInput');
+    DataManager.importGoogleFont(field.value);
+    field.value = '';
+  }
+
+  // Everything the page stored goes, the service key in the desktop keyring too; quiz files stay on disk.
+  function resetApp() {
+    ModalManager.confirm(
+      'ATENÇÃO: Você tem certeza que deseja resetar o aplicativo? Isso apagará todos os simulados salvos, histórico, progresso e configurações. Esta ação é irreversível.',
+      async () => {
+        localStorage.clear();
+        if (window.__HOST__) {
+          try {
+            await __HOST__.core.invoke('delete_service_key');
+          } catch (error) {
+            console.error('delete_service_key failed:', error);
+          }
+        }
+        window.location.reload();
+      },
+      { title: 'RESETAR APLICAÇÃO', confirmText: 'SIM, APAGAR TUDO', cancelText: 'CANCELAR' },
+    );
+  }
+
   const actions = {
     // Navigation and frame
     'show-library': showLibrary,
@@ -380,12 +412,25 @@ window.addEventListener('load', () => {
     'reset-quiz': retryQuiz,
     'go-home': () => window.location.reload(),
 
+    // Settings
+    'show-settings': showSettings,
+    'add-local-folder': () => SettingsManager.openFolderDialog(),
+    'remove-local-folder': (event, button) => SettingsManager.confirmRemoveFolder(button.dataset.path),
+    'import-google-font': importGoogleFont,
+    'search-fonts': () => DataManager.renderFontGrid(),
+    'select-font': (event, item) => DataManager.selectFont(item.dataset.fontValue),
+    'update-font-custom': (event, field) => DataManager.useSystemFont(field.value),
+    'export-backup': () => DataManager.exportBackup(),
+    'import-backup': () => DataManager.importBackup(),
+    'reset-app': resetApp,
+
     // Dialogs
     'close-modal': (event, button) => ModalManager.closeFromAction(button.dataset.target, event),
     'modal-confirm': (event) => ModalManager.closeFromAction('customModal', event),
   };
 
   ThemeManager.init();
+  await DataManager.init();
   ToastSystem.init();
   EventDelegator.init();
   IconSystem.inject();

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { startProgram, START_PAGE, waitFor, sleep } from './support/program.mjs';
+import { answerDialog, dialogWindow, dialogsGone } from './support/file-dialogs.mjs';
 
 const run = promisify(execFile);
 const fixtures = path.join(path.dirname(fileURLToPath(import.meta.url)), 'fixtures/bridge');
@@ -35,38 +36,6 @@ async function start(driver, id, expression) {
 async function settled(driver, id, what) {
   return waitFor(() => driver.executeScript(`return (window.__bridgeTest || {})[${JSON.stringify(id)}] || null;`),
     { timeoutMs: 20000, what });
-}
-
-// Types a path into the GTK file chooser titled `title`, as a user would, and accepts it.
-async function answerDialog(title, typedPath, { nameField = false } = {}) {
-  const found = await waitFor(async () => {
-    try {
-      return (await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`])).stdout.trim().split('\n')[0];
-    } catch {
-      return null;
-    }
-  }, { timeoutMs: 15000, what: `the dialog "${title}"` });
-  await run('xdotool', ['windowactivate', '--sync', found]);
-  await sleep(300);
-  await run('xdotool', ['key', '--clearmodifiers', nameField ? 'ctrl+a' : 'ctrl+l']);
-  await sleep(200);
-  await run('xdotool', ['type', '--delay', '15', typedPath]);
-  await sleep(300);
-  // Drop what the entry's completion may have added after the typed text.
-  await run('xdotool', ['key', 'Delete']);
-  await sleep(200);
-  await run('xdotool', ['key', 'Return']);
-}
-
-async function dialogsGone(title) {
-  await waitFor(async () => {
-    try {
-      await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]);
-      return false;
-    } catch {
-      return true;
-    }
-  }, { timeoutMs: 10000, what: `the dialog "${title}" to close` });
 }
 
 // Plays the sites of fetch_url_content as their proxy; "/slow" answers only
@@ -203,13 +172,7 @@ test('the bridge of the real program', async (t) => {
 
   await t.test('cancelling a dialog answers null', async () => {
     await start(driver, 'cancel', `__HOST__.dialog.open({ multiple: false })`);
-    const dialog = await waitFor(async () => {
-      try {
-        return (await run('xdotool', ['search', '--onlyvisible', '--name', '^Abrir arquivo$'])).stdout.trim().split('\n')[0];
-      } catch {
-        return null;
-      }
-    }, { timeoutMs: 15000, what: 'the open dialog' });
+    const dialog = await dialogWindow('Abrir arquivo');
     await run('xdotool', ['windowactivate', '--sync', dialog]);
     await run('xdotool', ['key', 'Escape']);
     await dialogsGone('Abrir arquivo');

@@ -11,7 +11,7 @@ test('the data scripts only define their globals when they load', async () => {
   // Sanitizer and StorageManager also name interfaces of the browser, which the page's objects replace.
   assert.deepEqual(
     (await page.evaluate(() => window.__changedGlobals())).sort(),
-    ['APP_VERSION', 'CONFIG', 'Sanitizer', 'StorageManager', 'Utils', 'Validator'],
+    ['APP_VERSION', 'CONFIG', 'Sanitizer', 'SettingsManager', 'StorageManager', 'Utils', 'Validator'],
   );
   assert.equal(await page.evaluate(() => APP_VERSION), '1.3.0');
   assert.deepEqual(await page.evaluate(() => [typeof StorageManager.loadLibrary, typeof Sanitizer.sanitizeUrl]), ['function', 'function']);

@@ -126,7 +126,7 @@ test('card menus: the folder item only for folder-backed entries, one menu open 
   // A click inside the open menu keeps it; one anywhere else closes it; the toggle closes it too.
   await menuOf(onDisk).locator('.menu-divider').dispatchEvent('click');
   assert.equal(await menuOf(onDisk).isVisible(), true);
-  await page.locator('h1').click();
+  await page.locator('#libraryScreen h1').click();
   assert.equal(await menuOf(onDisk).isVisible(), false);
   await onDisk.locator('[data-action="toggle-card-menu"]').click();
   await onDisk.locator('[data-action="toggle-card-menu"]').click();

@@ -115,16 +115,10 @@ test('accent and theme together decide the tokens', async () => {
 
 test('the accent selector follows the accent, and the choice is restored at the next start', async () => {
   const { page, context } = await openPage();
-  await page.evaluate(() => {
-    const select = document.createElement('select');
-    select.id = 'accentColorSelect';
-    select.dataset.onchange = 'update-accent';
-    for (const id of ['cyan', 'violet', 'emerald', 'rose', 'amber', 'blue', 'orange', 'magma', 'oceano', 'floresta', 'lavanda', 'cyber']) {
-      select.add(new Option(id, id));
-    }
-    document.body.appendChild(select);
-    ThemeManager.applyAccent('oceano');
-  });
+  await page.locator('.sidebar-nav [data-action="show-settings"]').click();
+  assert.deepEqual(await page.locator('#accentColorSelect option').evaluateAll((options) => options.map((o) => o.value)),
+    ['cyan', 'violet', 'emerald', 'rose', 'amber', 'blue', 'orange', 'magma', 'oceano', 'floresta', 'lavanda', 'cyber']);
+  await page.evaluate(() => ThemeManager.applyAccent('oceano'));
   assert.equal(await page.inputValue('#accentColorSelect'), 'oceano');
   await page.selectOption('#accentColorSelect', 'lavanda');
   assert.equal((await themeState(page)).storedAccent, 'lavanda');

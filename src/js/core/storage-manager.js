@@ -10,8 +10,6 @@ window.StorageManager = {
   // { stats, computedAt, lengthSum }: the last quota figures, trusted briefly while the store looks unchanged.
   _statsCache: null,
   _STATS_CACHE_MS: 2000,
-  // The mapped folder list belongs to SettingsManager; the store reads it itself when that object is absent.
-  _FOLDERS_KEY: 'studara_folders',
   _BACKUP_PREFIX: 'studara_',
 
   // ----- Primitives -----
@@ -81,7 +79,7 @@ window.StorageManager = {
     }
 
     if (StorageManager._host()) {
-      for (const folder of StorageManager._readFolders()) {
+      for (const folder of SettingsManager.getFolders()) {
         let files;
         try {
           files = await StorageManager._invokeHost('read_quiz_directory', { path: folder });
@@ -112,13 +110,6 @@ window.StorageManager = {
       ?? StorageManager._freshMeta(questionsCount);
     meta.questionsCount = questionsCount;
     byFingerprint.set(fingerprint, { id, filePath: file.path, data: file.data, meta });
-  },
-
-  _readFolders() {
-    if (typeof SettingsManager !== 'undefined' && typeof SettingsManager.getFolders === 'function') {
-      return SettingsManager.getFolders();
-    }
-    return StorageManager.get(StorageManager._FOLDERS_KEY, []);
   },
 
   getLibrary() {

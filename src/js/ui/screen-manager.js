@@ -29,8 +29,7 @@ window.ScreenManager = {
     document.getElementById('resumeQuizNavItem').classList
       .toggle('hidden', !(attemptRunning && screenId !== CONFIG.ELEMENTS.QUIZ_SCREEN));
 
-    // The folder list is drawn only once the settings feature is on the page.
-    if (screenId === 'settingsScreen' && window.SettingsManager) SettingsManager.renderFolders();
+    if (screenId === 'settingsScreen') SettingsManager.renderFolders();
     if (screenId === CONFIG.ELEMENTS.QUIZ_SCREEN) this._showQuizTitle(attempt.quizData);
   },
 

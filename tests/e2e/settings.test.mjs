@@ -1,0 +1,117 @@
+// The settings screen in the real program: a folder mapped through the GTK folder chooser brings its
+// quizzes, and a backup saved through the save dialog brings everything back after a reset, which
+// also removes the service key from the keyring.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { By } from 'selenium-webdriver';
+import { startProgram, waitFor } from './support/program.mjs';
+import { answerDialog } from './support/file-dialogs.mjs';
+import { startPrivateKeyring } from './support/private-keyring.mjs';
+
+const quizFile = (title) => JSON.stringify({
+  nomeSimulado: title,
+  questoes: [{ id: 1, enunciado: 'Qual é a pena?', tipo: 'unica', alternativas: [{ id: 'a', texto: 'Sim' }, { id: 'b', texto: 'Não' }], respostasCorretas: ['a'] }],
+});
+
+// Settles a call in the page and answers { value } or { error }.
+const call = (driver, expression) => driver.executeAsyncScript(`
+  const done = arguments[arguments.length - 1];
+  Promise.resolve().then(() => ${expression}).then((value) => done({ value }), (error) => done({ error: String(error) }));
+`);
+
+const cardTitles = (driver) => driver.executeScript(
+  "return [...document.querySelectorAll('#libraryList .library-card .lib-title')].map((t) => t.textContent)",
+);
+
+const studaraTexts = (driver) => driver.executeScript(`return Object.fromEntries(Object.keys(localStorage)
+  .filter((key) => key.startsWith('studara_')).sort().map((key) => [key, localStorage.getItem(key)]));`);
+
+// Screens fade in and a busy machine may draw late, so the pointer may not reach an element at
+// once; after a few tries the element gets the click from the page itself.
+async function click(driver, selector) {
+  let tries = 0;
+  await waitFor(async () => {
+    const element = await driver.findElement(By.css(selector));
+    tries += 1;
+    try {
+      if (tries > 3) await driver.executeScript('arguments[0].click();', element);
+      else await element.click();
+      return true;
+    } catch {
+      await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' });", element);
+      return false;
+    }
+  }, { timeoutMs: 20000, intervalMs: 500, what: `a click on ${selector}` });
+}
+
+// Confirms the generic dialog, whose confirmation reloads the page, and waits for the new page.
+async function confirmAndReload(driver) {
+  await driver.executeScript('window.__beforeReload = true;');
+  await click(driver, '#modalBtnConfirm');
+  await waitFor(async () => {
+    try {
+      return await driver.executeScript("return !window.__beforeReload && document.readyState === 'complete' && !!window.DataManager;");
+    } catch {
+      return false;
+    }
+  }, { timeoutMs: 20000, what: 'the page loaded again' });
+}
+
+test('a chosen folder, a backup through the save dialog, a reset and its restore', async (t) => {
+  await startPrivateKeyring(t);
+  const work = await mkdtemp(path.join(tmpdir(), 'studara-settings-'));
+  t.after(() => rm(work, { recursive: true, force: true }));
+  const folder = path.join(work, 'simulados');
+  const backupFile = path.join(work, 'meu backup.json');
+  await mkdir(folder);
+  await writeFile(path.join(folder, 'penal.json'), quizFile('Direito Penal'));
+
+  const { driver } = await startProgram(t);
+  await driver.executeScript("localStorage.setItem('studara_first_visit', 'false');");
+  assert.deepEqual(await call(driver, "__HOST__.core.invoke('store_service_key', { key: 'gsk_e2e_chave' })"), { value: null });
+  assert.deepEqual(await call(driver, "__HOST__.core.invoke('read_service_key')"), { value: 'gsk_e2e_chave' });
+
+  await click(driver, '.sidebar-nav [data-action="show-settings"]');
+  await click(driver, '[data-action="add-local-folder"]');
+  await answerDialog('Escolher pasta', `${folder}/`);
+  await waitFor(async () => (await driver.executeScript("return localStorage.getItem('studara_folders')")) === JSON.stringify([folder]),
+    { timeoutMs: 30000, what: 'the chosen folder mapped' });
+  await waitFor(async () => (await cardTitles(driver)).includes('Direito Penal'), { timeoutMs: 30000, what: 'the folder\'s quiz in the library' });
+  assert.deepEqual(await driver.executeScript(
+    "return [...document.querySelectorAll('#folderSettingsList .folder-item-path')].map((p) => p.textContent)",
+  ), [folder]);
+
+  // Some state of every kind: a collection holding the card, the light theme, a study session.
+  await driver.executeScript(`
+    const id = StorageManager.getLibrary()[0].id;
+    CollectionManager.addToCollection(CollectionManager.createCollection('Revisão'), [id]);
+    ThemeManager.apply('light');
+    StorageManager.saveSession(id, { libraryId: id, mode: 'study', currentQuestion: 0, savedAt: 1 });
+  `);
+  const before = await studaraTexts(driver);
+
+  await click(driver, '[data-action="export-backup"]');
+  await answerDialog('Salvar arquivo', backupFile, { nameField: true });
+  const saved = await waitFor(() => readFile(backupFile, 'utf8').catch(() => null), { what: 'the backup file' });
+  assert.deepEqual(Object.keys(JSON.parse(saved)).sort(), Object.keys(before).sort());
+
+  await click(driver, '[data-action="reset-app"]');
+  await confirmAndReload(driver);
+  assert.deepEqual(await call(driver, "__HOST__.core.invoke('read_service_key')"), { value: null });
+  const wiped = await studaraTexts(driver);
+  assert.equal(wiped.studara_folders, undefined);
+  assert.equal(wiped.studara_collections, undefined);
+  await waitFor(async () => (await driver.executeScript("return localStorage.getItem('studara_library')")) === '[]', { what: 'the empty library stored' });
+  assert.deepEqual(await cardTitles(driver), []);
+
+  await click(driver, '.sidebar-nav [data-action="show-settings"]');
+  await click(driver, '[data-action="import-backup"]');
+  await answerDialog('Abrir arquivo', backupFile);
+  await confirmAndReload(driver);
+  await waitFor(async () => (await cardTitles(driver)).includes('Direito Penal'), { timeoutMs: 20000, what: 'the library back' });
+  assert.deepEqual(await studaraTexts(driver), before);
+  assert.equal(await driver.executeScript('return document.documentElement.dataset.theme'), 'light');
+});
