@@ -26,7 +26,8 @@ window.QuizRenderer = {
     });
     if (view.isAnswered && study) parts.push(this._buildFeedback(view));
     container.replaceChildren(...parts);
-    if (view.question !== this._shownQuestion) {
+    const anotherQuestion = view.question !== this._shownQuestion;
+    if (anotherQuestion) {
       this._shownQuestion = view.question;
       const scroller = container.closest('.main-content');
       if (scroller) scroller.scrollTop = 0;
@@ -37,7 +38,7 @@ window.QuizRenderer = {
     this._updateModeIndicator(study);
     IconSystem.inject(container);
     header.tabIndex = -1;
-    header.focus();
+    header.focus({ preventScroll: anotherQuestion });
   },
 
   renderGrid() {
