@@ -127,7 +127,7 @@ window.addEventListener('load', async () => {
     const url = URL.createObjectURL(blob);
     const link = document.createElement('a');
     link.href = url;
-    link.download = `${String(name).replace(/[^a-zA-Z0-9]/g, '_').toLowerCase()}.json`;
+    link.download = `${Utils.toText(name).replace(/[^a-zA-Z0-9]/g, '_').toLowerCase()}.json`;
     document.body.append(link);
     link.click();
     link.remove();
@@ -180,7 +180,11 @@ window.addEventListener('load', async () => {
       ToastSystem.show('Digite um nome para a pasta.', 'warning');
       return;
     }
-    CollectionManager.createCollection(name);
+    // A refused write keeps the dialog open with the name typed, so nothing is lost.
+    if (!CollectionManager.createCollection(name)) {
+      ToastSystem.show(`A pasta "${name}" não foi criada: ${StorageManager.FULL_REASON}.`, 'error');
+      return;
+    }
     ModalManager.close('createCollectionModal');
     CollectionManager.renderPills(LibraryManager._currentCollection);
     ToastSystem.show(`Pasta "${name}" criada!`, 'success');
@@ -189,9 +193,12 @@ window.addEventListener('load', async () => {
   function deleteCollection(event, button) {
     const id = button.dataset.collection;
     const collection = CollectionManager.getCollections().find((c) => c.id === id);
-    const name = collection ? collection.name : 'esta pasta';
+    const name = collection ? CollectionManager.nameOf(collection) : 'esta pasta';
     ModalManager.confirm(`Excluir a pasta "${name}"? Os simulados não serão apagados.`, () => {
-      CollectionManager.deleteCollection(id);
+      if (!CollectionManager.deleteCollection(id)) {
+        ToastSystem.show(`A pasta "${name}" não foi removida: ${StorageManager.FULL_REASON}.`, 'error');
+        return;
+      }
       CollectionManager.renderPills(LibraryManager._currentCollection);
       ToastSystem.show(`Pasta "${name}" removida.`);
     });
@@ -204,8 +211,12 @@ window.addEventListener('load', async () => {
 
   function selectCollectionTarget(event, button) {
     const ids = LibraryManager.getSelectedIds();
-    CollectionManager.addToCollection(button.dataset.collectionId, ids);
+    const saved = CollectionManager.addToCollection(button.dataset.collectionId, ids);
     ModalManager.close('collectionSelectModal');
+    if (!saved) {
+      ToastSystem.show(`Os simulados não foram adicionados à pasta: ${StorageManager.FULL_REASON}.`, 'error');
+      return;
+    }
     ToastSystem.show(`${ids.length} simulado(s) adicionado(s) à pasta "${button.dataset.collectionName}".`, 'success');
     LibraryManager.deselectAll();
   }
@@ -268,8 +279,8 @@ window.addEventListener('load', async () => {
       askOptions();
       return;
     }
-    const minutes = Math.round((Date.now() - session.savedAt) / 60000);
-    const title = (entry.data && entry.data.nomeSimulado) || '';
+    const minutes = Math.round((Date.now() - (Utils.toNumber(session.savedAt) || 0)) / 60000);
+    const title = Utils.toText((entry.data && entry.data.nomeSimulado) || '');
     // Each choice goes on after the click, once every close of the prompt has handed the focus back.
     const afterPrompt = (step) => setTimeout(step, 0);
     ModalManager.confirm(
@@ -349,6 +360,13 @@ window.addEventListener('load', async () => {
       },
       { title: 'RESETAR APLICAÇÃO', confirmText: 'SIM, APAGAR TUDO', cancelText: 'CANCELAR' },
     );
+  }
+
+  // ---- Refused writes ----
+
+  // A study session that the store refused would not be there to resume.
+  function onSessionNotSaved() {
+    ToastSystem.show(`O progresso desta sessão não foi salvo: ${StorageManager.FULL_REASON}.`, 'warning');
   }
 
   const actions = {
@@ -442,6 +460,7 @@ window.addEventListener('load', async () => {
   EventDelegator.registerMultiple(actions);
   window.addEventListener('studara:timer-expired', onTimerExpired);
   window.addEventListener('studara:timer-tick', onTimerTick);
+  window.addEventListener('studara:session-not-saved', onSessionNotSaved);
   WindowManager.init();
   ScreenManager.change('libraryScreen');
   CollectionManager.renderPills();

@@ -165,7 +165,7 @@ test('meta updates replace members in place and append new ones; wrong-answer li
     const unknown = StorageManager.updateLibraryMeta('quiz_nao_existe', { novo: 1 });
     return { merged, saved, unknown, writes: window.__writes.length, meta: JSON.parse(localStorage.getItem('studara_library'))[0].meta, list };
   });
-  assert.deepEqual([result.merged, result.saved, result.unknown, result.writes], [true, undefined, false, 0]);
+  assert.deepEqual([result.merged, result.saved, result.unknown, result.writes], [true, true, false, 0]);
   assert.deepEqual(Object.keys(result.meta), ['addedAt', 'questionsCount', 'timesPlayed', 'lastPlayed', 'averageScore', 'history', 'wrongQuestions', 'novo']);
   assert.equal(result.meta.averageScore, 42);
   assert.deepEqual(result.meta.wrongQuestions, result.list);

@@ -30,8 +30,9 @@ export async function startPageHarness() {
     browser,
     // A fresh context (empty local storage) with the given page open.
     // `init` runs in the page before any of its scripts, e.g. to install a stand-in __HOST__.
-    async open(pathname = '/index.html', { init, initArg, viewport } = {}) {
-      const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 800 } });
+    // `locale` sets the browser's language (the system's, for the page).
+    async open(pathname = '/index.html', { init, initArg, viewport, locale } = {}) {
+      const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 800 }, locale });
       // Nothing leaves the machine: outside addresses (web fonts, icons) answer 404 at once.
       await context.route((url) => !url.href.startsWith(server.origin), (route) => route.abort());
       const page = await context.newPage();

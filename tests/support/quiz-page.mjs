@@ -46,10 +46,11 @@ function seedStore(values) {
 }
 
 // Opens the page with the given library entries (and any further stored keys) and waits for start-up.
-export async function openLibrary(harness, entries, { store = {}, clock, viewport } = {}) {
+export async function openLibrary(harness, entries, { store = {}, clock, viewport, locale } = {}) {
   const values = { studara_library: entries, ...store };
   const opened = await harness.open('/index.html', {
     viewport,
+    locale,
     init: seedStore,
     initArg: values,
   });

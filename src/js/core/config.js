@@ -53,12 +53,42 @@ window.Utils = {
     return `${pad(Math.floor(seconds / 60))}:${pad(seconds % 60)}`;
   },
 
+  // String(value) that never throws: a value read from a file or the store may have no text
+  // form (an object whose toString is not a function), and then gives the empty text.
+  toText(value) {
+    if (typeof value === 'string') return value;
+    try {
+      return String(value);
+    } catch {
+      return '';
+    }
+  },
+
+  // Number(value) that never throws; a value without a number form gives NaN.
+  toNumber(value) {
+    try {
+      return Number(value);
+    } catch {
+      return Number.NaN;
+    }
+  },
+
+  // Every date the program shows is Brazilian (dd/mm/aaaa), whatever the system's language.
+  _dateFormat: new Intl.DateTimeFormat('pt-BR', { day: '2-digit', month: '2-digit', year: 'numeric' }),
+
+  // The date of a time in milliseconds, or the empty text for a value that is no time.
+  formatDate(ms) {
+    const date = new Date(Utils.toNumber(ms));
+    return Number.isNaN(date.getTime()) ? '' : Utils._dateFormat.format(date);
+  },
+
   truncate(text, maxLength = CONFIG.LIMITS.ENUNCIADO_PREVIEW_LENGTH) {
-    const value = text == null ? '' : String(text);
+    const value = text == null ? '' : Utils.toText(text);
     return value.length <= maxLength ? value : `${value.slice(0, maxLength)}...`;
   },
 
   scoreColor(score) {
+    score = Utils.toNumber(score);
     if (score >= 70) return 'var(--success)';
     if (score >= 40) return 'var(--warning)';
     if (score > 0) return 'var(--error)';
@@ -72,7 +102,7 @@ window.Utils = {
   // 32-bit rolling hash (h * 31 + c, wrapping) in base 36; ids and cache keys depend on it staying fixed.
   hash(text) {
     if (text === undefined || text === null || text === '' || text === 0 || text === false) return '0';
-    const value = String(text);
+    const value = Utils.toText(text);
     let h = 0;
     for (let i = 0; i < value.length; i++) {
       h = ((h << 5) - h + value.charCodeAt(i)) | 0;
@@ -85,7 +115,8 @@ window.Utils = {
   getQuestionId(question, index) {
     if (!question) return `idx_${index}`;
     const id = question.id;
-    if (id !== undefined && id !== null && String(id).length > 10) return String(id);
+    const text = id === undefined || id === null ? '' : Utils.toText(id);
+    if (text.length > 10) return text;
     return `q_${Utils.hash(question.enunciado)}`;
   },
 };

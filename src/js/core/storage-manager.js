@@ -11,6 +11,8 @@ window.StorageManager = {
   _statsCache: null,
   _STATS_CACHE_MS: 2000,
   _BACKUP_PREFIX: 'studara_',
+  // Why a write was refused, as the messages of the interface say it.
+  FULL_REASON: 'o armazenamento local está cheio',
 
   // ----- Primitives -----
 
@@ -70,6 +72,8 @@ window.StorageManager = {
     const byFingerprint = new Map();
 
     for (const entry of stored) {
+      // An entry is named by its id everywhere; one without a text id cannot be addressed.
+      if (!StorageManager._isRecord(entry) || typeof entry.id !== 'string') continue;
       if (StorageManager._isFolderBacked(entry)) {
         if (StorageManager._isRecord(entry.meta)) metaById.set(entry.id, entry.meta);
         continue;
@@ -143,10 +147,10 @@ window.StorageManager = {
     const pieces = questions.map((question) => {
       const statement = question !== null && typeof question === 'object' ? question.enunciado : undefined;
       const alternatives = Array.isArray(question?.alternativas) ? question.alternativas.length : 0;
-      return `${statement}|${alternatives}`;
+      return `${Utils.toText(statement)}|${alternatives}`;
     });
     // The text always starts with a non-empty title, so the hash never takes its empty-input shortcut.
-    return `q_${Utils.hash(`${quiz.nomeSimulado}|${pieces.join('|')}`)}`;
+    return `q_${Utils.hash(`${Utils.toText(quiz.nomeSimulado)}|${pieces.join('|')}`)}`;
   },
 
   // Unlike the text hash, the running value is never reduced to 32 bits, only its shifted copy is;
@@ -266,7 +270,7 @@ window.StorageManager = {
     const attempt = { playedAt: now, score: stats.percent, correct: stats.correct, total: stats.total };
     const history = [attempt, ...(Array.isArray(meta.history) ? meta.history : [])]
       .slice(0, CONFIG.LIMITS.MAX_HISTORY_ENTRIES);
-    const scoreSum = history.reduce((sum, played) => sum + (Number(played?.score) || 0), 0);
+    const scoreSum = history.reduce((sum, played) => sum + (Utils.toNumber(played?.score) || 0), 0);
     meta.history = history;
     meta.timesPlayed = (meta.timesPlayed || 0) + 1;
     meta.lastPlayed = now;
@@ -282,7 +286,7 @@ window.StorageManager = {
   },
 
   saveWrongQuestions(libraryId, list) {
-    StorageManager.updateLibraryMeta(libraryId, { wrongQuestions: list });
+    return StorageManager.updateLibraryMeta(libraryId, { wrongQuestions: list });
   },
 
   // Wrong answers of the given entries (all entries for null), in library order, once per source and question.
@@ -296,7 +300,7 @@ window.StorageManager = {
       if (!Array.isArray(records)) continue;
       for (const record of records) {
         if (!StorageManager._isRecord(record)) continue;
-        const key = `${record.sourceQuizId}__${String(record.questao?.id)}`;
+        const key = `${Utils.toText(record.sourceQuizId)}__${Utils.toText(record.questao?.id)}`;
         if (seen.has(key)) continue;
         seen.add(key);
         merged.push(record);

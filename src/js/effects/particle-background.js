@@ -19,6 +19,7 @@ window.ParticleBackground = new (class ParticleBackground {
     this.width = 0;
     this.height = 0;
     this.starColor = '#ffffff';
+    this.backgroundColor = '';
     this.alphaRange = { min: 0.15, max: 0.95 };
     this.lastShootingStar = 0;
 
@@ -80,6 +81,7 @@ window.ParticleBackground = new (class ParticleBackground {
   _readColors() {
     const accent = getComputedStyle(document.documentElement).getPropertyValue('--primary-500').trim();
     this.accentColor = accent || this.DEFAULT_ACCENT;
+    this.backgroundColor = getComputedStyle(document.documentElement).getPropertyValue('--bg-body').trim();
     const light = document.documentElement.getAttribute('data-theme') === 'light';
     this.starColor = light ? 'rgba(0,0,0,0.45)' : '#ffffff';
     this.alphaRange = light ? { min: 0.08, max: 0.4 } : { min: 0.15, max: 0.95 };
@@ -123,6 +125,12 @@ window.ParticleBackground = new (class ParticleBackground {
 
     const ctx = this.ctx;
     ctx.clearRect(0, 0, this.width, this.height);
+    // The field paints the page's background itself: WebKitGTK does not repaint the area behind
+    // the canvas when the theme changes, so the old theme's background would stay there.
+    if (this.backgroundColor) {
+      ctx.fillStyle = this.backgroundColor;
+      ctx.fillRect(0, 0, this.width, this.height);
+    }
     const t = now / 1000;
 
     // The fill colour is only set when it changes: accent stars are few, so this is rarely.

@@ -4,15 +4,21 @@ window.CollectionManager = {
   _idCounter: 0,
   _maxNameLength: 40,
 
-  // Elements that are not records (a damaged or hand-edited store) are left out, so that
-  // they cannot stop the pills or the library from being drawn.
+  // Elements that are not records with a text id (a damaged or hand-edited store) are left
+  // out, so that they cannot stop the pills or the library from being drawn.
   getCollections() {
     return StorageManager.get(this._key, [])
-      .filter((collection) => StorageManager._isRecord(collection));
+      .filter((collection) => StorageManager._isRecord(collection) && typeof collection.id === 'string');
   },
 
+  // False when the store refused the write: the change is then lost.
   saveCollections(list) {
-    StorageManager.set(this._key, list);
+    return StorageManager.set(this._key, list);
+  },
+
+  // The shown name of a collection: a damaged name shows as nothing rather than stopping the row.
+  nameOf(collection) {
+    return Utils.toText(collection.name ?? '');
   },
 
   // The counter keeps ids apart when several are made in the same millisecond.
@@ -22,28 +28,30 @@ window.CollectionManager = {
     return `col_${Date.now().toString(36)}_${counter}${random}`;
   },
 
+  // The new id, or null when the store refused the write.
   createCollection(name) {
     const list = this.getCollections();
     const id = this._newId();
-    list.push({ id, name: String(name).trim().slice(0, this._maxNameLength), items: [] });
-    this.saveCollections(list);
-    return id;
+    list.push({ id, name: Utils.toText(name).trim().slice(0, this._maxNameLength), items: [] });
+    return this.saveCollections(list) ? id : null;
   },
 
+  // False when the store refused the write; the filter then stays as it was.
   deleteCollection(id) {
-    this.saveCollections(this.getCollections().filter((collection) => collection.id !== id));
+    if (!this.saveCollections(this.getCollections().filter((collection) => collection.id !== id))) return false;
     if (LibraryManager._currentCollection === id) LibraryManager.setCollectionFilter('');
+    return true;
   },
 
   addToCollection(collectionId, ids) {
     const list = this.getCollections();
     const collection = list.find((c) => c.id === collectionId);
-    if (!collection) return;
+    if (!collection) return true;
     if (!Array.isArray(collection.items)) collection.items = [];
     for (const id of ids) {
       if (!collection.items.includes(id)) collection.items.push(id);
     }
-    this.saveCollections(list);
+    return this.saveCollections(list);
   },
 
   renderPills(activeId) {
@@ -67,7 +75,7 @@ window.CollectionManager = {
       icon.dataset.icon = 'cross';
       icon.dataset.size = 'xs';
       remove.append(icon);
-      group.append(this._pill(String(collection.name), collection.id, collection.id === active), remove);
+      group.append(this._pill(this.nameOf(collection), collection.id, collection.id === active), remove);
       row.append(group);
     }
 
@@ -110,11 +118,11 @@ window.CollectionManager = {
       button.className = 'btn btn-outline';
       button.dataset.action = 'select-collection-target';
       button.dataset.collectionId = collection.id;
-      button.dataset.collectionName = String(collection.name);
+      button.dataset.collectionName = this.nameOf(collection);
       const icon = document.createElement('span');
       icon.dataset.icon = 'folder';
       const name = document.createElement('span');
-      name.textContent = String(collection.name);
+      name.textContent = this.nameOf(collection);
       button.append(icon, name);
       list.append(button);
     }

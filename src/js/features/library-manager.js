@@ -15,8 +15,10 @@ window.LibraryManager = {
   _reviewInitialized: false,
   _lastCollection: '',
 
-  // Formatting objects are costly to build, so one of each serves every card.
-  _dateFormat: new Intl.DateTimeFormat('pt-BR'),
+  // A card shows at most this much of each text: a file's huge description must not reach the page.
+  _CARD_TEXT_LIMITS: { title: 150, description: 300, tag: 40, tags: 12 },
+
+  // Formatting objects are costly to build, so one serves every card.
   _titleCollator: new Intl.Collator(),
 
   _sorters: {
@@ -103,32 +105,27 @@ window.LibraryManager = {
 
   _matches(item, query) {
     const data = item.data || {};
-    const tags = Array.isArray(data.tags) ? data.tags.join(' ') : '';
-    return String(data.nomeSimulado ?? '').toLowerCase().includes(query)
-      || String(data.descricao ?? '').toLowerCase().includes(query)
+    const tags = Array.isArray(data.tags) ? data.tags.map((tag) => Utils.toText(tag ?? '')).join(' ') : '';
+    return Utils.toText(data.nomeSimulado ?? '').toLowerCase().includes(query)
+      || Utils.toText(data.descricao ?? '').toLowerCase().includes(query)
       || tags.toLowerCase().includes(query);
   },
 
   _title(item) {
-    return String((item.data && item.data.nomeSimulado) || '');
+    return Utils.toText((item.data && item.data.nomeSimulado) || '');
   },
 
   _addedAt(item) {
-    return Number(item.meta && item.meta.addedAt) || 0;
+    return Utils.toNumber(item.meta && item.meta.addedAt) || 0;
   },
 
   _questionsCount(item) {
-    return Number(item.meta && item.meta.questionsCount) || 0;
+    return Utils.toNumber(item.meta && item.meta.questionsCount) || 0;
   },
 
   _wrongCount(item) {
     const wrong = item.meta && item.meta.wrongQuestions;
     return Array.isArray(wrong) ? wrong.length : 0;
-  },
-
-  _formatDate(ms) {
-    const date = new Date(ms);
-    return Number.isNaN(date.getTime()) ? '' : this._dateFormat.format(date);
   },
 
   renderCard(item, container, session) {
@@ -152,25 +149,31 @@ window.LibraryManager = {
       card.prepend(wrap);
     }
 
+    const limits = this._CARD_TEXT_LIMITS;
     const title = part('.lib-title');
-    title.textContent = this._title(item);
-    title.setAttribute('title', this._title(item));
+    const titleText = Utils.truncate(this._title(item), limits.title);
+    title.textContent = titleText;
+    title.setAttribute('title', titleText);
 
-    part('[data-tooltip="Questões"]').append(String(Number(meta.questionsCount) || 0));
-    const average = Number(meta.averageScore) || 0;
+    part('[data-tooltip="Questões"]').append(String(Utils.toNumber(meta.questionsCount) || 0));
+    const average = Utils.toNumber(meta.averageScore) || 0;
     const score = part('.lib-card-meta-info strong');
     score.textContent = average ? `${average}%` : '—';
     score.style.color = Utils.scoreColor(average);
     const wrongCount = this._wrongCount(item);
     if (wrongCount > 0) part('.lib-card-meta-info').append(this._wrongBadgeMini(wrongCount));
 
-    part('.lib-date').textContent = this._formatDate(meta.addedAt);
-    if (data.descricao) part('.lib-card-top').after(this._el('p', 'lib-desc', String(data.descricao)));
+    part('.lib-date').textContent = Utils.formatDate(meta.addedAt);
+    if (data.descricao) {
+      const description = Utils.truncate(data.descricao, limits.description);
+      part('.lib-card-top').after(this._el('p', 'lib-desc', description));
+    }
 
-    part('[data-tooltip="Vezes jogado"]').append(String(Number(meta.timesPlayed) || 0));
-    part('[data-tooltip="Última vez"]').append(meta.lastPlayed ? this._formatDate(meta.lastPlayed) : 'Nunca');
+    part('[data-tooltip="Vezes jogado"]').append(String(Utils.toNumber(meta.timesPlayed) || 0));
+    part('[data-tooltip="Última vez"]').append(meta.lastPlayed ? Utils.formatDate(meta.lastPlayed) : 'Nunca');
     if (Array.isArray(data.tags)) {
-      part('.lib-tags').append(...data.tags.map((tag) => this._el('span', '', String(tag))));
+      const tags = data.tags.slice(0, limits.tags).map((tag) => Utils.truncate(Utils.toText(tag), limits.tag));
+      part('.lib-tags').append(...tags.map((tag) => this._el('span', '', tag)));
     }
     const history = Array.isArray(meta.history) ? meta.history : [];
     if (history.length > 0) part('.lib-card-footer').after(this._historyStrip(history));
@@ -249,7 +252,7 @@ window.LibraryManager = {
   _historyStrip(history) {
     const bars = this._el('div', 'lib-history-bars');
     for (const attempt of history.slice(0, 6)) {
-      const score = Number(attempt && attempt.score) || 0;
+      const score = Utils.toNumber(attempt && attempt.score) || 0;
       const bar = this._el('span', 'lib-history-bar');
       bar.style.setProperty('--bar-h', `${Math.max(10, score)}%`);
       bar.style.setProperty('--bar-color', Utils.scoreColor(score));
@@ -571,19 +574,26 @@ window.LibraryManager = {
     if (count === 0) return;
     const counted = Utils.plural(count, 'simulado');
     ModalManager.confirm(`Excluir ${counted} permanentemente? Esta ação não pode ser desfeita.`, () => {
-      StorageManager.removeManyFromLibrary(ids);
+      const saved = StorageManager.removeManyFromLibrary(ids);
       this._selection.ids.clear();
       this._selection.active = false;
       this.render();
-      ToastSystem.show(`${counted} excluído${count === 1 ? '' : 's'}.`);
+      if (saved) ToastSystem.show(`${counted} excluído${count === 1 ? '' : 's'}.`);
+      else this._deletionNotSaved();
     });
   },
 
   delete(id) {
     ModalManager.confirm('Excluir este simulado permanentemente?', () => {
-      StorageManager.removeFromLibrary(id);
+      const saved = StorageManager.removeFromLibrary(id);
       this.render();
-      ToastSystem.show('Simulado excluído.');
+      if (saved) ToastSystem.show('Simulado excluído.');
+      else this._deletionNotSaved();
     });
+  },
+
+  // The entry is gone from the screen, but the store still holds it for the next start.
+  _deletionNotSaved() {
+    ToastSystem.show(`A exclusão não foi salva: ${StorageManager.FULL_REASON}.`, 'error');
   },
 };

@@ -23,7 +23,7 @@ window.QuizEngine = {
   init(quizData, libraryId = null, options) {
     const opts = options || {};
     const mode = opts.mode === CONFIG.QUIZ_MODES.EXAM ? CONFIG.QUIZ_MODES.EXAM : CONFIG.QUIZ_MODES.STUDY;
-    let questions = Array.isArray(quizData && quizData.questoes) ? quizData.questoes.slice() : [];
+    let questions = this._playable(quizData && quizData.questoes);
     if (opts.shuffleQuestions) questions = this._shuffle(questions);
     if (opts.shuffleOptions) {
       questions = questions.map((q) =>
@@ -52,7 +52,7 @@ window.QuizEngine = {
     const s = this._state;
     const question = this.getCurrentQuestion();
     if (!question) return;
-    const id = String(alternativeId);
+    const id = Utils.toText(alternativeId);
     const i = s.currentQuestion;
     if (this._isSingle(question)) {
       s.userAnswers[i] = id;
@@ -92,9 +92,9 @@ window.QuizEngine = {
     const slot = s.userAnswers[index];
     if (!question || this._isEmpty(slot)) return false;
     const correct = this._correctIds(question);
-    if (this._isSingle(question)) return !Array.isArray(slot) && correct.includes(String(slot));
+    if (this._isSingle(question)) return !Array.isArray(slot) && correct.includes(Utils.toText(slot));
     if (!Array.isArray(slot)) return false;
-    return slot.map(String).sort().join(',') === correct.slice().sort().join(',');
+    return slot.map(Utils.toText).sort().join(',') === correct.slice().sort().join(',');
   },
 
   goTo(index) {
@@ -176,32 +176,34 @@ window.QuizEngine = {
     };
   },
 
+  // False only when the store refused the statistics of an entry that still exists.
   saveStatsToLibrary() {
     const { libraryId } = this._state;
-    if (!libraryId) return;
-    StorageManager.updateQuizStats(libraryId, this.getStats());
+    if (!libraryId || !StorageManager.getById(libraryId)) return true;
+    const saved = StorageManager.updateQuizStats(libraryId, this.getStats());
     StorageManager.removeSession(libraryId);
+    return saved;
   },
 
   restoreSession(session) {
     if (!session || !session.quizData) return;
     this.stopTimer();
     const s = this._state;
-    const questions = Array.isArray(session.quizData.questoes) ? session.quizData.questoes : [];
+    const questions = this._playable(session.quizData.questoes);
     const n = questions.length;
     s.quizData = { ...session.quizData, questoes: questions };
-    s.libraryId = session.libraryId || null;
-    s.mode = session.mode || CONFIG.QUIZ_MODES.STUDY;
+    s.libraryId = typeof session.libraryId === 'string' && session.libraryId ? session.libraryId : null;
+    s.mode = session.mode === CONFIG.QUIZ_MODES.EXAM ? CONFIG.QUIZ_MODES.EXAM : CONFIG.QUIZ_MODES.STUDY;
     s.currentQuestion = Number.isInteger(session.currentQuestion) && session.currentQuestion < n
       ? Math.max(0, session.currentQuestion) : 0;
     s.userAnswers = this._slots(session.userAnswers, n, (v) => (Array.isArray(v) ? v.slice() : v ?? null));
     s.questionAnswered = this._slots(session.questionAnswered, n, Boolean);
     s.visitedQuestions = this._slots(session.visitedQuestions, n, Boolean);
-    s.correctCount = session.correctCount || 0;
-    s.incorrectCount = session.incorrectCount || 0;
-    s.flagged = Array.isArray(session.flagged) ? session.flagged.slice() : [];
-    s.timerSeconds = session.timerSeconds || 0;
-    s.timerRemaining = session.timerRemaining || 0;
+    s.correctCount = this._count(session.correctCount);
+    s.incorrectCount = this._count(session.incorrectCount);
+    s.flagged = Array.isArray(session.flagged) ? session.flagged.filter((i) => Number.isInteger(i) && i >= 0 && i < n) : [];
+    s.timerSeconds = this._count(session.timerSeconds);
+    s.timerRemaining = this._count(session.timerRemaining);
     s.isFinished = false;
     if (s.mode === CONFIG.QUIZ_MODES.EXAM && s.timerRemaining > 0) this.startTimer();
   },
@@ -230,7 +232,7 @@ window.QuizEngine = {
   _saveSession() {
     const s = this._state;
     if (s.mode !== CONFIG.QUIZ_MODES.STUDY || !s.libraryId) return;
-    StorageManager.saveSession(s.libraryId, {
+    const saved = StorageManager.saveSession(s.libraryId, {
       quizData: s.quizData,
       libraryId: s.libraryId,
       mode: s.mode,
@@ -245,6 +247,7 @@ window.QuizEngine = {
       timerRemaining: 0,
       savedAt: Date.now(),
     });
+    if (!saved) window.dispatchEvent(new CustomEvent('studara:session-not-saved'));
   },
 
   _resetProgress(n) {
@@ -288,8 +291,8 @@ window.QuizEngine = {
   // Ids are compared as text, so a file that stores them as numbers still matches.
   _correctIds(question) {
     const answers = question.respostasCorretas;
-    if (Array.isArray(answers)) return answers.map(String);
-    return answers == null ? [] : [String(answers)];
+    if (Array.isArray(answers)) return answers.map(Utils.toText);
+    return answers == null ? [] : [Utils.toText(answers)];
   },
 
   _requiredCount(question) {
@@ -303,6 +306,21 @@ window.QuizEngine = {
   _inRange(index) {
     const s = this._state;
     return Number.isInteger(index) && s.quizData !== null && index >= 0 && index < s.quizData.questoes.length;
+  },
+
+  // The questions an attempt plays: a damaged element of a file (a question or an alternative
+  // that is not a record) is left out alone, and the rest of the quiz still plays.
+  _playable(questions) {
+    const isRecord = StorageManager._isRecord;
+    return (Array.isArray(questions) ? questions : []).filter(isRecord).map((question) => {
+      const alternatives = question.alternativas;
+      if (Array.isArray(alternatives) && alternatives.every(isRecord)) return question;
+      return { ...question, alternativas: Array.isArray(alternatives) ? alternatives.filter(isRecord) : [] };
+    });
+  },
+
+  _count(value) {
+    return Number.isInteger(value) && value >= 0 ? value : 0;
   },
 
   // A stored session read back with its per-question lists fitted to the quiz.

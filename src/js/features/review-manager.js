@@ -39,9 +39,11 @@ window.ReviewManager = {
   finalizeProcess() {
     const state = QuizEngine.getState();
     if (!state.quizData || state.isFinished) return;
-    this._extractAndSaveWrongQuestions();
+    const wrongSaved = this._extractAndSaveWrongQuestions();
     const stats = QuizEngine.getStats();
-    QuizEngine.saveStatsToLibrary();
+    if (!QuizEngine.saveStatsToLibrary() || !wrongSaved) {
+      ToastSystem.show(`O resultado desta tentativa não foi salvo: ${StorageManager.FULL_REASON}.`, 'error');
+    }
     QuizEngine.stopTimer();
     state.isFinished = true;
 
@@ -83,14 +85,14 @@ window.ReviewManager = {
       const tile = document.createElement('div');
       tile.className = 'history-tile flex-col text-center gap-xs';
       const score = document.createElement('strong');
-      score.style.color = Utils.scoreColor(item.score);
-      score.textContent = `${item.score}%`;
+      score.style.color = Utils.scoreColor(item?.score);
+      score.textContent = `${Utils.toText(item?.score)}%`;
       const date = document.createElement('span');
       date.className = 'text-micro text-muted';
-      date.textContent = new Date(item.playedAt).toLocaleDateString(undefined, { dateStyle: 'short' });
+      date.textContent = Utils.formatDate(item?.playedAt);
       const count = document.createElement('span');
       count.className = 'text-caption text-secondary';
-      count.textContent = `${item.correct}/${item.total}`;
+      count.textContent = `${Utils.toText(item?.correct)}/${Utils.toText(item?.total)}`;
       tile.append(score, date, count);
       tiles.appendChild(tile);
     });
@@ -187,14 +189,14 @@ window.ReviewManager = {
   // The correct alternatives and the ones chosen, in shown order; an unanswered
   // question therefore shows only its correct ones.
   _buildAnswerDetail(question, answer) {
-    const chosen = (Array.isArray(answer) ? answer : answer == null ? [] : [answer]).map(String);
+    const chosen = (Array.isArray(answer) ? answer : answer == null ? [] : [answer]).map(Utils.toText);
     const correct = QuizEngine._correctIds(question);
     const detail = document.createElement('div');
     detail.className = 'flex-col gap-xs mt-md';
     detail.style.borderTop = '1px solid var(--border-glass)';
     detail.style.paddingTop = 'var(--space-sm)';
     (question.alternativas || []).forEach((alternative, position) => {
-      const id = String(alternative.id);
+      const id = Utils.toText(alternative.id);
       const isCorrect = correct.includes(id);
       if (!isCorrect && !chosen.includes(id)) return;
       const row = document.createElement('div');
@@ -205,7 +207,7 @@ window.ReviewManager = {
       tag.className = `text-caption fw-bold ${isCorrect ? 'text-success' : 'text-error'}`;
       tag.textContent = `${QuizRenderer._letter(position)} ${isCorrect ? 'CORRETA' : 'SUA RESPOSTA'}`;
       const text = document.createElement('span');
-      text.textContent = String(alternative.texto ?? '');
+      text.textContent = Utils.toText(alternative.texto ?? '');
       row.append(tag, text);
       detail.appendChild(row);
     });
@@ -234,7 +236,7 @@ window.ReviewManager = {
   },
 
   _statement(question) {
-    return String(question.enunciado ?? '');
+    return Utils.toText(question.enunciado ?? '');
   },
 
   // After a review quiz the row offers a way back to the review tab, once.
@@ -255,17 +257,19 @@ window.ReviewManager = {
     IconSystem.inject(button);
   },
 
+  // False when the store refused a write of the lists.
   _extractAndSaveWrongQuestions() {
     const state = QuizEngine.getState();
-    if (!state.quizData) return;
-    if (state.libraryId) this._updateWrongForQuiz(state.libraryId, state.quizData, state);
-    else if (state.quizData._reviewSources) this._updateWrongFromReview(state.quizData, state);
+    if (!state.quizData) return true;
+    if (state.libraryId) return this._updateWrongForQuiz(state.libraryId, state.quizData, state);
+    if (state.quizData._reviewSources) return this._updateWrongFromReview(state.quizData, state);
+    return true;
   },
 
   _updateWrongForQuiz(libraryId, quizData, state) {
     const entry = StorageManager.getById(libraryId);
-    if (!entry) return;
-    this._applyOutcomes(entry, this._confirmedOutcomes(quizData, state), quizData.nomeSimulado);
+    if (!entry) return true;
+    return this._applyOutcomes(entry, this._confirmedOutcomes(quizData, state), quizData.nomeSimulado);
   },
 
   // A question that played under a key of its own (its id repeated another source's)
@@ -274,17 +278,19 @@ window.ReviewManager = {
     const originalIds = quizData._reviewOriginalIds || {};
     const bySource = new Map();
     this._confirmedOutcomes(quizData, state).forEach(({ question, right }) => {
-      const key = String(question.id);
+      const key = Utils.toText(question.id);
       const sourceId = quizData._reviewSources[key];
       if (!sourceId) return;
       if (!bySource.has(sourceId)) bySource.set(sourceId, []);
       const played = Object.hasOwn(originalIds, key) ? { ...question, id: originalIds[key] } : question;
       bySource.get(sourceId).push({ question: played, right });
     });
+    let saved = true;
     bySource.forEach((outcomes, sourceId) => {
       const entry = StorageManager.getById(sourceId);
-      if (entry) this._applyOutcomes(entry, outcomes, entry.data && entry.data.nomeSimulado);
+      if (entry && !this._applyOutcomes(entry, outcomes, entry.data && entry.data.nomeSimulado)) saved = false;
     });
+    return saved;
   },
 
   _confirmedOutcomes(quizData, state) {
@@ -301,10 +307,10 @@ window.ReviewManager = {
     const records = new Map();
     const stored = entry.meta && Array.isArray(entry.meta.wrongQuestions) ? entry.meta.wrongQuestions : [];
     stored.forEach((record) => {
-      if (record && record.questao) records.set(String(record.questao.id), record);
+      if (record && record.questao) records.set(Utils.toText(record.questao.id), record);
     });
     outcomes.forEach(({ question, right }) => {
-      const key = String(question.id);
+      const key = Utils.toText(question.id);
       if (right) {
         records.delete(key);
         return;
@@ -317,6 +323,6 @@ window.ReviewManager = {
         errorCount: ((old && old.errorCount) || 0) + 1,
       });
     });
-    StorageManager.saveWrongQuestions(entry.id, _capWrongList([...records.values()]));
+    return StorageManager.saveWrongQuestions(entry.id, _capWrongList([...records.values()]));
   },
 };

@@ -1,5 +1,5 @@
-// Draws the question screen and the question grid from QuizEngine; keeps no state of its own.
-// Every text that comes from a quiz goes in as plain text.
+// Draws the question screen and the question grid from QuizEngine; keeps no state of its own
+// but the question last drawn. Every text that comes from a quiz goes in as plain text.
 window.QuizRenderer = {
   _STATUS_LABELS: {
     correct: 'correta',
@@ -7,6 +7,12 @@ window.QuizRenderer = {
     skipped: 'pulada',
     pending: 'não visitada',
   },
+  // An exam tells nothing of right and wrong before its end, not even to a screen reader.
+  _EXAM_ANSWERED_LABEL: 'respondida',
+
+  // Choosing, flagging or confirming draws the same question again and keeps the scroll position;
+  // another question starts from the top, where the timer, score and counter are.
+  _shownQuestion: null,
 
   renderQuestion() {
     const container = document.getElementById('questionContainer');
@@ -15,18 +21,24 @@ window.QuizRenderer = {
     const study = view.mode === CONFIG.QUIZ_MODES.STUDY;
     const header = this._buildHeader(view);
     const parts = [header];
-    (view.question.alternativas || []).forEach((alternative, position) => {
+    view.question.alternativas.forEach((alternative, position) => {
       parts.push(this._buildAlternative(view, alternative, position, study));
     });
     if (view.isAnswered && study) parts.push(this._buildFeedback(view));
     container.replaceChildren(...parts);
+    const anotherQuestion = view.question !== this._shownQuestion;
+    if (anotherQuestion) {
+      this._shownQuestion = view.question;
+      const scroller = container.closest('.main-content');
+      if (scroller) scroller.scrollTop = 0;
+    }
 
     this.renderGrid();
     this._updateNavigation(view, study);
     this._updateModeIndicator(study);
     IconSystem.inject(container);
     header.tabIndex = -1;
-    header.focus();
+    header.focus({ preventScroll: anotherQuestion });
   },
 
   renderGrid() {
@@ -60,7 +72,7 @@ window.QuizRenderer = {
     badge.className = 'badge mb-sm';
     badge.textContent = `QUESTÃO ${view.index + 1}/${view.total}`;
     const statement = document.createElement('p');
-    statement.textContent = String(view.question.enunciado ?? '').replace(/\s*[\r\n]+\s*/g, ' ');
+    statement.textContent = Utils.toText(view.question.enunciado ?? '').replace(/\s*[\r\n]+\s*/g, ' ');
     header.append(badge, statement);
     if (view.question.tipo === CONFIG.QUESTION_TYPES.MULTIPLE) {
       const hint = document.createElement('p');
@@ -72,11 +84,11 @@ window.QuizRenderer = {
   },
 
   _buildAlternative(view, alternative, position, study) {
-    const id = String(alternative.id);
+    const id = Utils.toText(alternative.id);
     const single = view.question.tipo === CONFIG.QUESTION_TYPES.SINGLE;
     const chosen = Array.isArray(view.userAnswer)
-      ? view.userAnswer.map(String).includes(id)
-      : view.userAnswer != null && String(view.userAnswer) === id;
+      ? view.userAnswer.map(Utils.toText).includes(id)
+      : view.userAnswer != null && Utils.toText(view.userAnswer) === id;
     const isCorrect = QuizEngine._correctIds(view.question).includes(id);
     const reveal = view.isAnswered && study;
     const mark = !reveal ? null : isCorrect ? 'correct' : chosen ? 'incorrect' : null;
@@ -97,7 +109,7 @@ window.QuizRenderer = {
       input.dataset.id = id;
     }
 
-    const text = String(alternative.texto ?? '');
+    const text = Utils.toText(alternative.texto ?? '');
     let accessible = Sanitizer.sanitizeAttr(text);
     if (mark === 'correct') accessible += ' resposta correta';
     if (mark === 'incorrect') accessible += ' resposta incorreta';
@@ -140,7 +152,7 @@ window.QuizRenderer = {
       lead.className = 'text-small fw-bold';
       lead.textContent = 'O CORRETO É:';
       answer.appendChild(lead);
-      const ids = (view.question.alternativas || []).map((a) => String(a.id));
+      const ids = view.question.alternativas.map((a) => Utils.toText(a.id));
       QuizEngine._correctIds(view.question).forEach((id) => {
         const badge = document.createElement('span');
         badge.className = 'letter-badge';
@@ -170,8 +182,9 @@ window.QuizRenderer = {
     button.dataset.action = 'jump-to-question';
     button.dataset.index = String(i);
     button.setAttribute('role', 'listitem');
-    button.setAttribute('aria-label',
-      `Questão ${i + 1}${flagged ? ' (marcada)' : ''}, ${current ? 'atual' : this._STATUS_LABELS[status]}`);
+    const answered = status === 'correct' || status === 'incorrect';
+    const statusLabel = !study && answered ? this._EXAM_ANSWERED_LABEL : this._STATUS_LABELS[status];
+    button.setAttribute('aria-label', `Questão ${i + 1}${flagged ? ' (marcada)' : ''}, ${current ? 'atual' : statusLabel}`);
     button.setAttribute('aria-current', current ? 'true' : 'false');
     if (flagged) button.style.outline = '2px solid var(--error)';
     return button;

@@ -89,7 +89,7 @@ window.ScreenManager = {
 
   _showQuizTitle(quizData) {
     const badge = document.getElementById('quizBadgeTitle');
-    const title = (quizData && quizData.nomeSimulado) || 'App';
+    const title = Utils.toText((quizData && quizData.nomeSimulado) || 'App');
     badge.textContent = title;
     badge.setAttribute('title', title);
   },
