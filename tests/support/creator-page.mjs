@@ -3,11 +3,12 @@
 import { seedPage } from './library-fixtures.mjs';
 
 // Opens the page (a stand-in host when `folders` is given) and waits until start-up has drawn the library.
-// The page's timers run on the browser's fake clock: the 30 s autosave passes with page.clock.runFor.
+// The clock is paused: the 100 ms dialog delays and the 30 s autosave pass only with page.clock.runFor.
 export async function openPage(harness, storage = {}, { folders, viewport } = {}) {
   const opened = await harness.open('/index.html', { init: seedPage, initArg: { storage, folders }, viewport });
   await opened.page.locator('#libraryList > *').first().waitFor();
   await opened.page.clock.install();
+  await opened.page.clock.pauseAt(Date.now() + 1000);
   await opened.page.evaluate(() => { CONFIG.TIMINGS.TOAST_DURATION = 10 * 60 * 1000; });
   return opened;
 }
