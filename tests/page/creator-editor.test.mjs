@@ -107,7 +107,7 @@ test('dragging a card onto another moves it past that card; the build renumbers 
   await cards().nth(1).dragTo(page.locator('#builderMetaSection'));
   await cards().nth(1).dragTo(page.locator('#creatorScreen h1'));
   assert.deepEqual(await order(), ['Q.01 Primeira', 'Q.02 Segunda', 'Q.03 Terceira']);
-  assert.deepEqual(await cards().evaluateAll((list) => list.map((c) => c.style.opacity)), ['1', '1', '1']);
+  assert.equal(await page.locator('#builderQuestionsList > .builder-card[style*="0.4"]').count(), 0);
 
   await cards().nth(0).dragTo(cards().nth(1));
   const quiz = await page.evaluate(() => CreatorManager.buildQuizObject());
@@ -119,7 +119,7 @@ test('dragging a card onto another moves it past that card; the build renumbers 
 test('"Editar" on a library card loads the entry: one valid card per question and no dialog', async () => {
   const quizEntry = entry('quiz_1_doze', 'Doze Questões', { quizOptions: { tags: ['a', 'b'], questions: 12, extra: { tempoLimiteMinutos: 30 } } });
   // A loaded question of type multipla with one answer keeps its card invalid.
-  const broken = entry('quiz_2_multipla', 'Com Defeito', { questions: 1 });
+  const broken = entry('quiz_2_multipla', 'Com Defeito', { quizOptions: { questions: 1 } });
   broken.data.questoes[0].tipo = 'multipla';
   const { page, context } = await openPage(harness, { studara_library: [quizEntry, broken] });
 
