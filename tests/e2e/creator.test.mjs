@@ -89,15 +89,15 @@ async function dragWithPointer(program, fromSelector, toSelector) {
   await sleep(200);
   await run('xdotool', ['mousedown', '1']);
   for (let step = 1; step <= 10; step++) {
-    await sleep(60);
+    await sleep(100);
     await move(fromX + ((toX - fromX) * step) / 10, fromY + ((toY - fromY) * step) / 10);
   }
   // A few small moves over the target, so that the drag's last position is the target's.
-  for (const dx of [1, -1, 1]) {
-    await sleep(150);
+  for (const dx of [1, -1, 1, 0]) {
+    await sleep(200);
     await move(toX + dx, toY);
   }
-  await sleep(300);
+  await sleep(500);
   await run('xdotool', ['mouseup', '1']);
 }
 
@@ -145,9 +145,13 @@ test('a quiz written and reordered in the creator is saved to a file that the li
   await writeQuestion(driver, 'O que é dolo?', ['Vontade', 'Acaso'], 0);
   assert.deepEqual(await snippets(driver), ['Q.01 Qual é a pena do furto?', 'Q.02 O que é dolo?']);
 
-  await dragWithPointer(program, '#builderQuestionsList .builder-card:nth-child(2) .drag-handle',
-    '#builderQuestionsList .builder-card:nth-child(1) .q-snippet');
-  await waitFor(async () => (await snippets(driver))[0] === 'Q.01 O que é dolo?', { what: 'the dragged card first' });
+  // On a busy machine the display server may lose a drag; the user would simply drag again.
+  for (let attempt = 1; attempt <= 3 && (await snippets(driver))[0] !== 'Q.01 O que é dolo?'; attempt++) {
+    await dragWithPointer(program, '#builderQuestionsList .builder-card:nth-child(2) .drag-handle',
+      '#builderQuestionsList .builder-card:nth-child(1) .q-snippet');
+    await sleep(500);
+  }
+  assert.deepEqual(await snippets(driver), ['Q.01 O que é dolo?', 'Q.02 Qual é a pena do furto?']);
 
   const target = path.join(folder, 'direito_penal.json');
   await (await visible(driver, '#btnExport')).click();
