@@ -105,7 +105,7 @@ test('dragging a card onto another moves it past that card; the build renumbers 
   assert.deepEqual(await order(), ['Q.01 Primeira', 'Q.02 Segunda', 'Q.03 Terceira']);
   // A drop on the general data or outside any card changes nothing.
   await cards().nth(1).dragTo(page.locator('#builderMetaSection'));
-  await cards().nth(1).dragTo(page.locator('#creatorScreen h1'));
+  await cards().nth(1).dragTo(page.locator('#creatorScreen h2'));
   assert.deepEqual(await order(), ['Q.01 Primeira', 'Q.02 Segunda', 'Q.03 Terceira']);
   assert.equal(await page.locator('#builderQuestionsList > .builder-card[style*="0.4"]').count(), 0);
 
