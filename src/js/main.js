@@ -117,17 +117,23 @@ window.addEventListener('load', async () => {
       event.preventDefault();
       WindowManager.toggleFullscreen();
     }
+    saveDraftOnKey(event);
   }
 
   // ---- Library and collections ----
 
-  // Downloads a quiz as indented JSON through the page's own link; the name keeps only ASCII letters and digits.
+  // The name keeps only ASCII letters and digits.
+  function quizFileName(name) {
+    return `${String(name).replace(/[^a-zA-Z0-9]/g, '_').toLowerCase()}.json`;
+  }
+
+  // Downloads a quiz as indented JSON through the page's own link.
   function _downloadJson(data, name) {
     const blob = new Blob([JSON.stringify(data, null, 2)], { type: 'application/json' });
     const url = URL.createObjectURL(blob);
     const link = document.createElement('a');
     link.href = url;
-    link.download = `${Utils.toText(name).replace(/[^a-zA-Z0-9]/g, '_').toLowerCase()}.json`;
+    link.download = quizFileName(name);
     document.body.append(link);
     link.click();
     link.remove();
@@ -369,6 +375,211 @@ window.addEventListener('load', async () => {
     ToastSystem.show(`O progresso desta sessão não foi salvo: ${StorageManager.FULL_REASON}.`, 'warning');
   }
 
+  // ---- Creator ----
+
+  let _autosaveTimer = null;
+  // One save at a time: a second click while the save dialog is open does nothing.
+  let savingQuiz = false;
+  const QUIZ_FILE_FILTERS = [{ name: 'Studara Simulado', extensions: ['json'] }];
+
+  // Whether a draft was built (the title is not blank) and stored.
+  function _saveDraft() {
+    const draft = CreatorManager.buildDraftObject();
+    return draft !== null && StorageManager.saveDraft(draft);
+  }
+
+  function _scheduleAutosave() {
+    clearTimeout(_autosaveTimer);
+    _autosaveTimer = setTimeout(_saveDraft, CONFIG.TIMINGS.AUTOSAVE_INTERVAL);
+  }
+
+  function saveDraftOnKey(event) {
+    if (!event.ctrlKey || event.key !== 's') return;
+    if (document.getElementById(CONFIG.ELEMENTS.CREATOR_SCREEN).classList.contains('hidden')) return;
+    event.preventDefault();
+    if (_saveDraft()) ToastSystem.show('Rascunho salvo!', 'info');
+  }
+
+  function showCreator() {
+    CreatorManager.reset();
+    ScreenManager.change(CONFIG.ELEMENTS.CREATOR_SCREEN);
+    const draft = StorageManager.getDraft();
+    if (!draft) return;
+    CreatorManager.loadForEdit({ id: null, data: draft });
+    ToastSystem.show('Rascunho restaurado automaticamente.');
+  }
+
+  function editQuiz(event, element) {
+    const entry = StorageManager.getById(element.dataset.id);
+    if (!entry) return;
+    CreatorManager.loadForEdit(entry);
+    ScreenManager.change(CONFIG.ELEMENTS.CREATOR_SCREEN);
+  }
+
+  function confirmDiscardDraft() {
+    ModalManager.confirm('Descartar rascunho atual? Esta ação não pode ser desfeita.', () => CreatorManager.discardDraft());
+  }
+
+  // An untitled quiz is no valid quiz: the next load would drop it from the library, and no folder reads its file.
+  function hasTitle(quiz) {
+    if (quiz.nomeSimulado !== '') return true;
+    ToastSystem.show('Informe o título do simulado.', 'warning');
+    CreatorManager.editMeta();
+    return false;
+  }
+
+  // The path written, or null when the user cancelled the dialog; a failed write rejects.
+  async function writeQuizFile(quiz, defaultPath) {
+    const path = await __HOST__.dialog.save({ defaultPath, filters: QUIZ_FILE_FILTERS });
+    if (!path) return null;
+    await __HOST__.fs.writeTextFile(path, JSON.stringify(quiz, null, 2));
+    return path;
+  }
+
+  // A file written into a mapped folder takes the place of the entry the editor points at, under the file's id.
+  async function reloadLibrary(savedPath) {
+    const editingId = CreatorManager._editingId;
+    await StorageManager.loadLibrary();
+    LibraryManager.render();
+    if (!editingId || CreatorManager._editingId !== editingId || StorageManager.getById(editingId)) return;
+    const file = StorageManager.getLibrary().find((entry) => entry.filePath === savedPath);
+    if (file) CreatorManager._editingId = file.id;
+  }
+
+  function offerWatchedFolder(path) {
+    if (typeof SettingsManager === 'undefined' || typeof SettingsManager.getFolders !== 'function'
+      || typeof SettingsManager.addFolder !== 'function') return;
+    const separator = path.includes('\\') ? '\\' : '/';
+    const cut = path.lastIndexOf(separator);
+    const folder = cut < 0 ? '' : path.slice(0, cut);
+    if (!folder || SettingsManager.getFolders().includes(folder)) return;
+    ModalManager.confirm(`O diretório "${folder}" não está na lista de pastas monitoradas.\nDeseja adicioná-lo?`, () => {
+      SettingsManager.addFolder(folder);
+      if (typeof SettingsManager.renderFolders === 'function') SettingsManager.renderFolders();
+      reloadLibrary(path).catch((error) => console.error('Erro ao recarregar a biblioteca:', error));
+    });
+  }
+
+  // After a successful write: the library is read again and the folder offered for mapping.
+  async function afterFileWritten(path) {
+    try {
+      await reloadLibrary(path);
+      offerWatchedFolder(path);
+    } catch (error) {
+      console.error('Erro ao recarregar a biblioteca:', error);
+    }
+  }
+
+  function reportFileError(error, message) {
+    console.error('Erro ao salvar arquivo:', error);
+    ToastSystem.show(message, 'error');
+  }
+
+  function editSaved() {
+    ToastSystem.show('Simulado atualizado na biblioteca!', 'success');
+    CreatorManager._editingId = null;
+    StorageManager.clearDraft();
+  }
+
+  // A quiz of a mapped folder is read from its file at every start, so its edit is saved into that file.
+  async function saveEditToFile(quiz, entry) {
+    let path;
+    try {
+      path = await writeQuizFile(quiz, entry.filePath);
+    } catch (error) {
+      reportFileError(error, 'Erro ao gravar o arquivo. As alterações não foram salvas.');
+      return;
+    }
+    if (!path) {
+      ToastSystem.show('Alterações não salvas: o arquivo do simulado não foi gravado.', 'warning');
+      return;
+    }
+    StorageManager.replaceInLibrary(entry.id, quiz);
+    editSaved();
+    await afterFileWritten(path);
+  }
+
+  async function saveEdit(quiz) {
+    const entry = StorageManager.getById(CreatorManager._editingId);
+    if (entry && entry.filePath && window.__HOST__) {
+      await saveEditToFile(quiz, entry);
+      return;
+    }
+    if (StorageManager.replaceInLibrary(CreatorManager._editingId, quiz)) {
+      editSaved();
+      return;
+    }
+    // The editor keeps the quiz and the entry it points at; the draft keeps a copy across a restart.
+    _saveDraft();
+    ModalManager.alert('As alterações não foram salvas na biblioteca. Elas continuam no editor.');
+  }
+
+  async function _finalizeExport(quiz) {
+    if (!StorageManager.canStore(quiz).allowed) {
+      ToastSystem.show('Armazenamento local cheio.', 'error');
+      return;
+    }
+    const result = StorageManager.addToLibrary(quiz);
+    if (!result.success) {
+      ModalManager.alert('Erro ao salvar na biblioteca.');
+      return;
+    }
+    CreatorManager._editingId = result.id;
+    StorageManager.clearDraft();
+    const name = quiz.nomeSimulado;
+    if (window.__HOST__) {
+      let path = null;
+      try {
+        path = await writeQuizFile(quiz, quizFileName(name));
+      } catch (error) {
+        reportFileError(error, 'Erro ao gravar o arquivo em disco. O simulado está salvo na biblioteca.');
+      }
+      if (path) {
+        ToastSystem.show('Simulado salvo em disco!', 'success');
+        await afterFileWritten(path);
+      }
+    } else {
+      _downloadJson(quiz, name);
+    }
+    ToastSystem.show('Simulado salvo com sucesso!', 'success');
+  }
+
+  async function saveCreatedQuiz() {
+    if (savingQuiz) return;
+    const quiz = CreatorManager.buildQuizObject();
+    if (!hasTitle(quiz)) return;
+    savingQuiz = true;
+    try {
+      if (CreatorManager._editingId) await saveEdit(quiz);
+      else await _finalizeExport(quiz);
+    } finally {
+      savingQuiz = false;
+    }
+  }
+
+  function startCreatedQuiz() {
+    const quiz = CreatorManager.buildQuizObject();
+    if (!hasTitle(quiz)) return;
+    if (!StorageManager.canStore(quiz).allowed) {
+      ModalManager.alert('Armazenamento local cheio. Libere espaço antes de iniciar.');
+      return;
+    }
+    const result = StorageManager.addToLibrary(quiz);
+    if (!result.success) {
+      ModalManager.alert('Erro ao salvar o simulado.');
+      return;
+    }
+    CreatorManager._editingId = result.id;
+    StorageManager.clearDraft();
+    ToastSystem.show('Simulado salvo! Iniciando...', 'success');
+    ScreenManager.loadQuiz(quiz, result.id);
+  }
+
+  function saveEditedQuestion() {
+    CreatorManager._saveEditQuestion();
+    ModalManager.close('questionEditModal');
+  }
+
   const actions = {
     // Navigation and frame
     'show-library': showLibrary,
@@ -442,6 +653,26 @@ window.addEventListener('load', async () => {
     'import-backup': () => DataManager.importBackup(),
     'reset-app': resetApp,
 
+    // Creator
+    'show-creator': showCreator,
+    'edit-quiz': editQuiz,
+    'validate-meta': () => CreatorManager.validateMeta(),
+    'confirm-meta': () => CreatorManager.confirmMeta(),
+    'edit-meta': () => CreatorManager.editMeta(),
+    'toggle-collapse': (event, header) => CreatorManager.toggleCollapse(header.dataset.target),
+    'add-question': () => CreatorManager.addQuestion(),
+    'remove-question': (event, button) => CreatorManager.removeQuestion(button.dataset.target),
+    'edit-question': (event, header) => CreatorManager._openEditQuestion(Number.parseInt(header.dataset.qindex, 10)),
+    'edit-question-input': () => CreatorManager._validateEditModal(),
+    'edit-add-alternative': () => CreatorManager._addModalAlternative(),
+    'edit-remove-alternative': (event, button) => CreatorManager._removeModalAlternative(button.dataset.target),
+    'edit-save-question': saveEditedQuestion,
+    'preview-json': () => CreatorManager.preview(),
+    'copy-clipboard': () => CreatorManager.copyPreview(),
+    'discard-draft': confirmDiscardDraft,
+    'export-json': saveCreatedQuiz,
+    'start-quiz': startCreatedQuiz,
+
     // Dialogs
     'close-modal': (event, button) => ModalManager.closeFromAction(button.dataset.target, event),
     'modal-confirm': (event) => ModalManager.closeFromAction('customModal', event),
@@ -466,4 +697,5 @@ window.addEventListener('load', async () => {
   CollectionManager.renderPills();
   StorageManager.loadLibrary().then(() => LibraryManager.render());
   document.addEventListener('keydown', onShortcutKey);
+  document.addEventListener('input', _scheduleAutosave);
 });

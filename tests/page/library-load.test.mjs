@@ -73,20 +73,22 @@ test('fingerprints and path ids come out as their vectors', async () => {
   await context.close();
 });
 
-test('without the host the library is the titled internal entries, one per fingerprint, in stored order', async () => {
+test('without the host the library is the titled internal entries, one per quiz, in stored order', async () => {
   const { page, context } = await openStorePage(harness);
   const first = { id: 'quiz_1_a', data: quiz('Penal', ['Qual é a pena?']), meta: playedMeta(1), extra: 'kept' };
   const untitled = { id: 'quiz_2_b', data: quiz('', ['Sem título']), meta: playedMeta(0) };
   const second = { id: 'quiz_3_c', data: { ...quiz('Civil', ['O que é posse?']), autor: 'Ana' }, meta: playedMeta(0), origem: 'antiga' };
   const folderBacked = { id: 'file_h82p56', filePath: 'C:\\Simulados\\prova.json', meta: playedMeta(2) };
-  // Same title and statements as the first, other alternative texts: the same fingerprint.
-  const firstAgain = { id: 'quiz_4_d', data: quiz('Penal', ['Qual é a pena?'], ['outra', 'coisa']), meta: playedMeta(7) };
+  // The same quiz as the first: it takes the first one's place.
+  const firstAgain = { id: 'quiz_4_d', data: quiz('Penal', ['Qual é a pena?']), meta: playedMeta(7) };
+  // Same title and statements as the first, other alternative texts: the same fingerprint, another quiz.
+  const twin = { id: 'quiz_6_f', data: quiz('Penal', ['Qual é a pena?'], ['outra', 'coisa']), meta: playedMeta(3) };
   const noData = { id: 'quiz_5_e', meta: playedMeta(0) };
-  const result = await load(page, { stored: [first, untitled, second, folderBacked, null, noData, firstAgain], folders: ['C:\\Simulados'] });
+  const result = await load(page, { stored: [first, untitled, second, folderBacked, null, noData, twin, firstAgain], folders: ['C:\\Simulados'] });
   assert.deepEqual(result.before, []);
   assert.equal(result.same, true);
-  assert.deepEqual(result.library, [firstAgain, second]);
-  assert.deepEqual(result.stored, [firstAgain, second]);
+  assert.deepEqual(result.library, [firstAgain, second, twin]);
+  assert.deepEqual(result.stored, [firstAgain, second, twin]);
   await context.close();
 });
 

@@ -33,31 +33,36 @@ async function openLoadedLibrary() {
   return opened;
 }
 
-test('adding a quiz appends a fresh internal entry; an equal quiz is a duplicate and writes nothing', async () => {
+test('adding a quiz appends a fresh internal entry; the same quiz is a duplicate and writes nothing', async () => {
   const { page, context } = await openLoadedLibrary();
-  const result = await page.evaluate(({ added, sameAsFirst, sameAsFile }) => {
+  const result = await page.evaluate(({ added, sameAsFirst, sameAsFile, twinOfFirst }) => {
     const before = Date.now();
     const fresh = StorageManager.addToLibrary(added);
     const writesAfterAdd = window.__writes.length;
     const duplicate = StorageManager.addToLibrary(sameAsFirst);
     const fileDuplicate = StorageManager.addToLibrary(sameAsFile);
+    const writesAfterDuplicates = window.__writes.length;
     const entry = StorageManager.getById(fresh.id);
+    const storedLast = JSON.parse(localStorage.getItem('studara_library')).at(-1);
+    const twin = StorageManager.addToLibrary(twinOfFirst);
     return {
-      fresh, duplicate, fileDuplicate, before, entry,
+      fresh, duplicate, fileDuplicate, twin, before, entry, storedLast,
       writes: window.__writes,
       writesAfterAdd,
+      writesAfterDuplicates,
       ids: StorageManager.getLibrary().map((e) => e.id),
-      storedLast: JSON.parse(localStorage.getItem('studara_library')).at(-1),
     };
   }, {
     added: quiz('Novo', ['Primeira?', 'Segunda?']),
-    // Same title and statements, other alternative texts, answers and description.
-    sameAsFirst: (() => {
+    // The same quiz, its members in another order.
+    sameAsFirst: (({ nomeSimulado, descricao, questoes }) => ({ questoes, descricao, nomeSimulado }))(quiz('Civil', ['O que é posse?'])),
+    sameAsFile: quiz('Penal', ['Qual é a pena?']),
+    // Same title and statements, other alternative texts, answers and description: another quiz.
+    twinOfFirst: (() => {
       const q = { ...quiz('Civil', ['O que é posse?'], ['outra', 'coisa']), descricao: 'diferente' };
       q.questoes[0].respostasCorretas = ['b'];
       return q;
     })(),
-    sameAsFile: quiz('Penal', ['Qual é a pena?'], ['a', 'b']),
   });
   assert.equal(result.fresh.success, true);
   assert.equal(result.fresh.isDuplicate, undefined);
@@ -65,13 +70,17 @@ test('adding a quiz appends a fresh internal entry; an equal quiz is a duplicate
   assert.ok(Number(time) >= result.before && suffix, result.fresh.id);
   assert.deepEqual(result.entry.meta, { addedAt: Number(time), questionsCount: 2, timesPlayed: 0, lastPlayed: null, averageScore: 0, history: [], wrongQuestions: [] });
   assert.deepEqual(result.storedLast, result.entry);
-  assert.equal(result.ids.at(-1), result.fresh.id);
-  assert.equal(result.ids.length, 4);
+  assert.equal(result.ids[3], result.fresh.id);
   assert.deepEqual(result.duplicate, { success: true, id: 'quiz_1_a', isDuplicate: true });
   assert.equal(result.fileDuplicate.id, result.ids[2]);
   assert.equal(result.fileDuplicate.isDuplicate, true);
-  assert.deepEqual(result.writes, ['studara_library']);
   assert.equal(result.writesAfterAdd, 1);
+  assert.equal(result.writesAfterDuplicates, 1);
+  // A fingerprint shared with a different quiz is no duplicate: that quiz is added too.
+  assert.equal(result.twin.isDuplicate, undefined);
+  assert.equal(result.ids.length, 5);
+  assert.equal(result.ids[4], result.twin.id);
+  assert.deepEqual(result.writes, ['studara_library', 'studara_library']);
   await context.close();
 });
 
@@ -80,13 +89,13 @@ test('an untitled quiz is stored, and the next load drops it', async () => {
   const result = await page.evaluate(async () => {
     const added = StorageManager.addToLibrary({ nomeSimulado: '', questoes: [] });
     const stored = JSON.parse(localStorage.getItem('studara_library')).some((entry) => entry.id === added.id);
-    const again = StorageManager.addToLibrary({ questoes: [{ enunciado: 'outra' }] });
+    const again = StorageManager.addToLibrary({ nomeSimulado: '', questoes: [] });
     const reloaded = await StorageManager.loadLibrary();
     return { added, stored, again, present: reloaded.some((entry) => entry.id === added.id) };
   });
   assert.equal(result.added.success, true);
   assert.equal(result.stored, true);
-  // Without a fingerprint a quiz matches the first entry without one.
+  // Without a fingerprint the same quiz matches the first entry without one.
   assert.deepEqual(result.again, { success: true, id: result.added.id, isDuplicate: true });
   assert.equal(result.present, false);
   await context.close();
@@ -250,7 +259,7 @@ test('merged wrong-answer lists follow library order and keep the first record p
   await context.close();
 });
 
-test('a refused library write reports SAVE_FAILED while the library in memory keeps the change', async () => {
+test('a refused library write reports SAVE_FAILED and leaves the library in memory as stored', async () => {
   const { page, context } = await openLoadedLibrary();
   await page.evaluate(fillStorage);
   const result = await page.evaluate((added) => {
@@ -263,6 +272,6 @@ test('a refused library write reports SAVE_FAILED while the library in memory ke
       timesPlayed: StorageManager.getById('quiz_1_a').meta.timesPlayed,
     };
   }, quiz('Um simulado com um título bem longo', ['Uma pergunta razoavelmente longa?']));
-  assert.deepEqual(result, { outcome: { success: false, reason: 'SAVE_FAILED' }, inMemory: 4, stored: 3, stats: false, timesPlayed: 1 });
+  assert.deepEqual(result, { outcome: { success: false, reason: 'SAVE_FAILED' }, inMemory: 3, stored: 3, stats: false, timesPlayed: 1 });
   await context.close();
 });

@@ -68,7 +68,7 @@ window.StorageManager = {
   async loadLibrary() {
     const stored = StorageManager.get(CONFIG.STORAGE.LIBRARY_KEY, []);
     const metaById = new Map();
-    // Keyed by fingerprint; a later entry with the same fingerprint takes the earlier one's place.
+    // Keyed by fingerprint; a later entry with the same fingerprint and content takes the earlier one's place.
     const byFingerprint = new Map();
 
     for (const entry of stored) {
@@ -79,7 +79,13 @@ window.StorageManager = {
         continue;
       }
       const fingerprint = StorageManager.generateFingerprint(entry?.data);
-      if (fingerprint) byFingerprint.set(fingerprint, entry);
+      if (!fingerprint) continue;
+      // A different quiz that happens to share the fingerprint keeps a place of its own.
+      let key = fingerprint;
+      for (let n = 1; byFingerprint.has(key) && !StorageManager._sameContent(byFingerprint.get(key).data, entry.data); n++) {
+        key = `${fingerprint}#${n}`;
+      }
+      byFingerprint.set(key, entry);
     }
 
     if (StorageManager._host()) {
@@ -108,12 +114,31 @@ window.StorageManager = {
     if (!fingerprint) return;
     const id = StorageManager.generateFileId(file.path);
     const questionsCount = StorageManager._questionCount(file.data);
-    const replaced = byFingerprint.get(fingerprint);
+    const key = StorageManager._keyOfSameQuiz(byFingerprint, fingerprint, file.data) ?? fingerprint;
+    const replaced = byFingerprint.get(key);
     const meta = metaById.get(id)
       ?? (StorageManager._isRecord(replaced?.meta) ? replaced.meta : null)
       ?? StorageManager._freshMeta(questionsCount);
     meta.questionsCount = questionsCount;
-    byFingerprint.set(fingerprint, { id, filePath: file.path, data: file.data, meta });
+    byFingerprint.set(key, { id, filePath: file.path, data: file.data, meta });
+  },
+
+  // The merge key of the entry that holds this very quiz among those sharing its fingerprint, or null.
+  _keyOfSameQuiz(byFingerprint, fingerprint, data) {
+    for (let n = 0, key = fingerprint; byFingerprint.has(key); n++, key = `${fingerprint}#${n}`) {
+      if (StorageManager._sameContent(byFingerprint.get(key).data, data)) return key;
+    }
+    return null;
+  },
+
+  // Equal values whatever the order of their members: the host hands files back with sorted members.
+  _sameContent(a, b) {
+    if (a === b) return true;
+    if (a === null || b === null || typeof a !== 'object' || typeof b !== 'object') return false;
+    if (Array.isArray(a) !== Array.isArray(b)) return false;
+    const keys = Object.keys(a);
+    if (keys.length !== Object.keys(b).length) return false;
+    return keys.every((key) => Object.hasOwn(b, key) && StorageManager._sameContent(a[key], b[key]));
   },
 
   getLibrary() {
@@ -200,11 +225,19 @@ window.StorageManager = {
     return StorageManager.getLibrary().find((entry) => entry.id === id) || null;
   },
 
-  addToLibrary(quiz) {
+  // The entry holding this very quiz (same fingerprint and content), or null.
+  findSameQuiz(quiz) {
     const fingerprint = StorageManager.generateFingerprint(quiz);
-    const library = StorageManager.getLibrary();
-    const duplicate = library.find((entry) => StorageManager.generateFingerprint(entry.data) === fingerprint);
+    return StorageManager.getLibrary().find((entry) => StorageManager.generateFingerprint(entry.data) === fingerprint
+      && StorageManager._sameContent(entry.data, quiz)) || null;
+  },
+
+  // Only the very same quiz counts as a duplicate; a different one that shares the fingerprint is added.
+  addToLibrary(quiz) {
+    const duplicate = StorageManager.findSameQuiz(quiz);
     if (duplicate) return { success: true, id: duplicate.id, isDuplicate: true };
+    const previous = StorageManager._inMemoryLibrary;
+    const library = StorageManager.getLibrary();
 
     const now = Date.now();
     const entry = {
@@ -212,18 +245,27 @@ window.StorageManager = {
       data: quiz,
       meta: StorageManager._freshMeta(StorageManager._questionCount(quiz), now),
     };
-    library.push(entry);
-    if (!StorageManager.saveLibrary(library)) return { success: false, reason: 'SAVE_FAILED' };
-    return { success: true, id: entry.id };
+    if (StorageManager.saveLibrary([...library, entry])) return { success: true, id: entry.id };
+    // An entry that was not stored must not be found by the next save.
+    StorageManager._inMemoryLibrary = previous;
+    StorageManager._libraryRevision += 1;
+    return { success: false, reason: 'SAVE_FAILED' };
   },
 
   // The entry keeps its id, position and statistics; a folder-backed file is not rewritten.
+  // A refused write leaves the entry in memory as it is stored.
   replaceInLibrary(id, quiz) {
     const entry = StorageManager.getById(id);
     if (!entry) return false;
+    const meta = StorageManager._metaOf(entry);
+    const before = { data: entry.data, questionsCount: meta.questionsCount };
     entry.data = quiz;
-    StorageManager._metaOf(entry).questionsCount = StorageManager._questionCount(quiz);
-    return StorageManager.saveLibrary(StorageManager.getLibrary());
+    meta.questionsCount = StorageManager._questionCount(quiz);
+    if (StorageManager.saveLibrary(StorageManager.getLibrary())) return true;
+    entry.data = before.data;
+    meta.questionsCount = before.questionsCount;
+    StorageManager._libraryRevision += 1;
+    return false;
   },
 
   // Collections keep naming the removed id.
