@@ -77,13 +77,6 @@ window.addEventListener('load', () => {
     }
   }
 
-  function isTextFieldFocused() {
-    const focused = document.activeElement;
-    return focused instanceof HTMLInputElement
-      || focused instanceof HTMLTextAreaElement
-      || focused instanceof HTMLSelectElement;
-  }
-
   function onShortcutKey(event) {
     const { key } = event;
     if (key === 'Escape') {
@@ -91,7 +84,8 @@ window.addEventListener('load', () => {
       shortcutsOverlay.classList.add('hidden');
       return;
     }
-    if (key === '?' && !event.ctrlKey && !event.metaKey && !isTextFieldFocused()) {
+    // F1 and "?" also open the help: HelpManager's own window listener answers them.
+    if (key === '?' && !event.ctrlKey && !event.metaKey && !HelpManager.isTextFieldFocused()) {
       event.preventDefault();
       shortcutsOverlay.classList.remove('hidden');
       return;
@@ -117,6 +111,15 @@ window.addEventListener('load', () => {
       event.preventDefault();
       WindowManager.toggleFullscreen();
     }
+  }
+
+  // ---- Help and first-run tour ----
+
+  const TOUR_DELAY_MS = 500;
+
+  // The tour greets a first visit once the library it talks about is on screen.
+  function startTourOnFirstVisit() {
+    if (StorageManager.isFirstVisit()) setTimeout(() => OnboardingManager.start(), TOUR_DELAY_MS);
   }
 
   // ---- Library and collections ----
@@ -356,6 +359,14 @@ window.addEventListener('load', () => {
     'reset-quiz': retryQuiz,
     'go-home': () => window.location.reload(),
 
+    // Help and first-run tour
+    'show-help': () => HelpManager.open(),
+    'help-navigate': (event, link) => HelpManager.render(link.dataset.section),
+    'help-search': (event, field) => HelpManager.search(field.value),
+    'onboarding-prev': () => OnboardingManager.prev(),
+    'onboarding-next': () => OnboardingManager.next(),
+    'onboarding-finish': () => OnboardingManager.finish(),
+
     // Dialogs
     'close-modal': (event, button) => ModalManager.closeFromAction(button.dataset.target, event),
     'modal-confirm': (event) => ModalManager.closeFromAction('customModal', event),
@@ -365,6 +376,7 @@ window.addEventListener('load', () => {
   ToastSystem.init();
   EventDelegator.init();
   IconSystem.inject();
+  HelpManager.init();
   TooltipSystem.init();
   ParticleBackground.init();
   restoreLayoutPreferences();
@@ -376,6 +388,9 @@ window.addEventListener('load', () => {
   WindowManager.init();
   ScreenManager.change('libraryScreen');
   CollectionManager.renderPills();
-  StorageManager.loadLibrary().then(() => LibraryManager.render());
+  StorageManager.loadLibrary().then(() => {
+    LibraryManager.render();
+    startTourOnFirstVisit();
+  });
   document.addEventListener('keydown', onShortcutKey);
 });
