@@ -27,7 +27,7 @@ const libraryDrawn = (page) => page.locator('#libraryList > *').first().waitFor(
 
 // Opens the page with a paused clock from its first script on; the library is then drawn.
 async function openPaused(stored = {}) {
-  const opened = await harness.open('/index.html', { init: seed, initArg: stored });
+  const opened = await harness.open('/index.html', { init: seed, initArg: stored, firstVisit: true });
   await opened.page.clock.install({ time: 0 });
   await opened.page.clock.pauseAt(60 * 1000);
   await opened.page.reload();
