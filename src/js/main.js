@@ -77,13 +77,6 @@ window.addEventListener('load', async () => {
     }
   }
 
-  function isTextFieldFocused() {
-    const focused = document.activeElement;
-    return focused instanceof HTMLInputElement
-      || focused instanceof HTMLTextAreaElement
-      || focused instanceof HTMLSelectElement;
-  }
-
   function onShortcutKey(event) {
     const { key } = event;
     if (key === 'Escape') {
@@ -91,7 +84,8 @@ window.addEventListener('load', async () => {
       shortcutsOverlay.classList.add('hidden');
       return;
     }
-    if (key === '?' && !event.ctrlKey && !event.metaKey && !isTextFieldFocused()) {
+    // F1 and "?" also open the help: HelpManager's own window listener answers them.
+    if (key === '?' && !event.ctrlKey && !event.metaKey && !HelpManager.isTextFieldFocused()) {
       event.preventDefault();
       shortcutsOverlay.classList.remove('hidden');
       return;
@@ -120,11 +114,20 @@ window.addEventListener('load', async () => {
     saveDraftOnKey(event);
   }
 
+  // ---- Help and first-run tour ----
+
+  const TOUR_DELAY_MS = 500;
+
+  // The tour greets a first visit once the library it talks about is on screen.
+  function startTourOnFirstVisit() {
+    if (StorageManager.isFirstVisit()) setTimeout(() => OnboardingManager.start(), TOUR_DELAY_MS);
+  }
+
   // ---- Library and collections ----
 
   // The name keeps only ASCII letters and digits.
   function quizFileName(name) {
-    return `${String(name).replace(/[^a-zA-Z0-9]/g, '_').toLowerCase()}.json`;
+    return `${Utils.toText(name).replace(/[^a-zA-Z0-9]/g, '_').toLowerCase()}.json`;
   }
 
   // Downloads a quiz as indented JSON through the page's own link.
@@ -673,6 +676,14 @@ window.addEventListener('load', async () => {
     'export-json': saveCreatedQuiz,
     'start-quiz': startCreatedQuiz,
 
+    // Help and first-run tour
+    'show-help': () => HelpManager.open(),
+    'help-navigate': (event, link) => HelpManager.render(link.dataset.section),
+    'help-search': (event, field) => HelpManager.search(field.value),
+    'onboarding-prev': () => OnboardingManager.prev(),
+    'onboarding-next': () => OnboardingManager.next(),
+    'onboarding-finish': () => OnboardingManager.finish(),
+
     // Dialogs
     'close-modal': (event, button) => ModalManager.closeFromAction(button.dataset.target, event),
     'modal-confirm': (event) => ModalManager.closeFromAction('customModal', event),
@@ -683,6 +694,7 @@ window.addEventListener('load', async () => {
   ToastSystem.init();
   EventDelegator.init();
   IconSystem.inject();
+  HelpManager.init();
   TooltipSystem.init();
   ParticleBackground.init();
   restoreLayoutPreferences();
@@ -695,7 +707,10 @@ window.addEventListener('load', async () => {
   WindowManager.init();
   ScreenManager.change('libraryScreen');
   CollectionManager.renderPills();
-  StorageManager.loadLibrary().then(() => LibraryManager.render());
+  StorageManager.loadLibrary().then(() => {
+    LibraryManager.render();
+    startTourOnFirstVisit();
+  });
   document.addEventListener('keydown', onShortcutKey);
   document.addEventListener('input', _scheduleAutosave);
 });

@@ -40,6 +40,9 @@ const openOverlays = (driver) => driver.executeScript(
 test('the page starts inside the program and answers the user without a script error', async (t) => {
   const program = await startProgram(t);
   const { driver } = program;
+  // A fresh profile is greeted by the first-run tour (its own test); here the start-up alone counts.
+  await driver.executeScript("localStorage.setItem('studara_first_visit', 'false');");
+  await driver.navigate().refresh();
 
   const started = await waitFor(async () => {
     const state = await driver.executeScript(START_STATE);

@@ -21,6 +21,13 @@ export async function launchBrowser() {
   });
 }
 
+// Once per tab, so that a test that clears the store and reloads meets the tour as a user would.
+function markTourSeen() {
+  if (location.pathname !== '/index.html' || sessionStorage.getItem('__tourSeen')) return;
+  sessionStorage.setItem('__tourSeen', '1');
+  localStorage.setItem('studara_first_visit', 'false');
+}
+
 // One browser and one static server for a test file; close() ends both.
 export async function startPageHarness() {
   const server = await startStaticServer();
@@ -31,8 +38,11 @@ export async function startPageHarness() {
     // A fresh context (empty local storage) with the given page open.
     // `init` runs in the page before any of its scripts, e.g. to install a stand-in __HOST__.
     // `locale` sets the browser's language (the system's, for the page).
-    async open(pathname = '/index.html', { init, initArg, viewport, locale } = {}) {
+    // The program's page starts as for a returning user, without the first-run tour over it,
+    // unless `firstVisit` asks for a first start.
+    async open(pathname = '/index.html', { init, initArg, viewport, locale, firstVisit = false } = {}) {
       const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 800 }, locale });
+      if (!firstVisit) await context.addInitScript(markTourSeen);
       // Nothing leaves the machine: outside addresses (web fonts, icons) answer 404 at once.
       await context.route((url) => !url.href.startsWith(server.origin), (route) => route.abort());
       const page = await context.newPage();
