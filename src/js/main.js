@@ -301,6 +301,13 @@ window.addEventListener('load', () => {
   }
   // --- End of quiz taking.
 
+  // ---- Explanations assistant ----
+
+  function showSettings() {
+    ScreenManager.change('settingsScreen');
+    SettingsManager.loadAIConfig();
+  }
+
   const actions = {
     // Navigation and frame
     'show-library': showLibrary,
@@ -355,6 +362,12 @@ window.addEventListener('load', () => {
     'finalize-process': () => ReviewManager.finalizeProcess(),
     'reset-quiz': retryQuiz,
     'go-home': () => window.location.reload(),
+
+    // Explanations assistant
+    'show-settings': showSettings,
+    'request-justification': (event, button) => AIManager.requestJustification(button),
+    'save-ai-config': () => SettingsManager.saveAIConfig(),
+    'clear-ai-cache': () => SettingsManager.clearAICache(),
 
     // Dialogs
     'close-modal': (event, button) => ModalManager.closeFromAction(button.dataset.target, event),

@@ -30,10 +30,16 @@ export async function startPageHarness() {
     browser,
     // A fresh context (empty local storage) with the given page open.
     // `init` runs in the page before any of its scripts, e.g. to install a stand-in __HOST__.
-    async open(pathname = '/index.html', { init, initArg, viewport } = {}) {
-      const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 800 } });
+    // `localServices`: the page talks to local fakes of outside services, untouched by the test's
+    // routing (which would answer their cross-origin preflights itself); everything that is not on
+    // the loopback then goes to a proxy that is not there.
+    async open(pathname = '/index.html', { init, initArg, viewport, localServices = false } = {}) {
+      const context = await browser.newContext({
+        viewport: viewport || { width: 1280, height: 800 },
+        ...(localServices ? { proxy: { server: 'http://127.0.0.1:9', bypass: '127.0.0.1' } } : {}),
+      });
       // Nothing leaves the machine: outside addresses (web fonts, icons) answer 404 at once.
-      await context.route((url) => !url.href.startsWith(server.origin), (route) => route.abort());
+      if (!localServices) await context.route((url) => !url.href.startsWith(server.origin), (route) => route.abort());
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (err) => errors.push(err));

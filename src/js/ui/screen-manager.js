@@ -30,7 +30,9 @@ window.ScreenManager = {
       .toggle('hidden', !(attemptRunning && screenId !== CONFIG.ELEMENTS.QUIZ_SCREEN));
 
     // The folder list is drawn only once the settings feature is on the page.
-    if (screenId === 'settingsScreen' && window.SettingsManager) SettingsManager.renderFolders();
+    if (screenId === 'settingsScreen' && window.SettingsManager && typeof SettingsManager.renderFolders === 'function') {
+      SettingsManager.renderFolders();
+    }
     if (screenId === CONFIG.ELEMENTS.QUIZ_SCREEN) this._showQuizTitle(attempt.quizData);
   },
 
