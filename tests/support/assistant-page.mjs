@@ -95,3 +95,9 @@ export async function typeKey(page, key) {
   await page.locator('.nav-item[data-action="show-settings"]').click();
   await page.locator('#groqApiKey').fill(key);
 }
+
+// The page's timers under the test's control alone: the clock stands still until moved on.
+export async function freezeClock(page) {
+  await page.clock.install();
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 2000));
+}
