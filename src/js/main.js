@@ -684,6 +684,11 @@ window.addEventListener('load', async () => {
     'onboarding-next': () => OnboardingManager.next(),
     'onboarding-finish': () => OnboardingManager.finish(),
 
+    // Explanations assistant
+    'request-justification': (event, button) => AIManager.requestJustification(button),
+    'save-ai-config': () => SettingsManager.saveAIConfig(),
+    'clear-ai-cache': () => SettingsManager.clearAICache(),
+
     // Dialogs
     'close-modal': (event, button) => ModalManager.closeFromAction(button.dataset.target, event),
     'modal-confirm': (event) => ModalManager.closeFromAction('customModal', event),

@@ -40,11 +40,20 @@ export async function startPageHarness() {
     // `locale` sets the browser's language (the system's, for the page).
     // The program's page starts as for a returning user, without the first-run tour over it,
     // unless `firstVisit` asks for a first start.
-    async open(pathname = '/index.html', { init, initArg, viewport, locale, firstVisit = false } = {}) {
-      const context = await browser.newContext({ viewport: viewport || { width: 1280, height: 800 }, locale });
+    // `localServices`: the page talks to local fakes of outside services, untouched by the test's
+    // routing (which would answer their cross-origin preflights itself); everything that is not on
+    // the loopback then goes to a proxy that is not there.
+    async open(pathname = '/index.html', {
+      init, initArg, viewport, locale, firstVisit = false, localServices = false,
+    } = {}) {
+      const context = await browser.newContext({
+        viewport: viewport || { width: 1280, height: 800 },
+        locale,
+        ...(localServices ? { proxy: { server: 'http://127.0.0.1:9', bypass: '127.0.0.1' } } : {}),
+      });
       if (!firstVisit) await context.addInitScript(markTourSeen);
       // Nothing leaves the machine: outside addresses (web fonts, icons) answer 404 at once.
-      await context.route((url) => !url.href.startsWith(server.origin), (route) => route.abort());
+      if (!localServices) await context.route((url) => !url.href.startsWith(server.origin), (route) => route.abort());
       const page = await context.newPage();
       const errors = [];
       page.on('pageerror', (err) => errors.push(err));

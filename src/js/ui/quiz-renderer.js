@@ -162,8 +162,157 @@ window.QuizRenderer = {
       });
       block.appendChild(answer);
     }
-    // The explanation box goes last in this block.
+    block.appendChild(this._buildJustificationBox(view));
     return block;
+  },
+
+  // ---- Explanation box ----
+
+  // Numbers each drawing of an explanation, so that a late link title fills only the drawing that asked.
+  _justificationDraws: 0,
+
+  // A cached explanation of this very question, or the button that asks for one.
+  _buildJustificationBox(view) {
+    const box = document.createElement('div');
+    box.id = 'aiJustificationContainer';
+    box.className = 'ai-justification-box';
+    const entry = SettingsManager.getFromAICache(Utils.getQuestionId(view.question, view.index), view.question);
+    if (entry) {
+      box.innerHTML = this._renderJustificationContent(entry);
+      return box;
+    }
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn btn-ghost w-full';
+    button.style.cssText = 'border: 1px dashed var(--border-glass); opacity: 0.85;';
+    button.dataset.action = 'request-justification';
+    button.dataset.index = String(view.index);
+    button.append(this._iconHolder('shield'), this._textSpan('SOLICITAR JUSTIFICATIVA (AI)'));
+    box.appendChild(button);
+    return box;
+  },
+
+  // The markup of an explanation, built from text nodes only; link titles follow 100 ms later.
+  _renderJustificationContent(explanation) {
+    const draw = String(++this._justificationDraws);
+    const content = document.createElement('div');
+    content.className = 'ai-justification-content fade-in';
+    content.style.cssText = 'text-align: left; margin-top: 12px;';
+    content.dataset.draw = draw;
+
+    const header = document.createElement('div');
+    header.className = 'flex gap-sm mb-md text-caption text-muted font-mono';
+    header.append(this._iconHolder('shield', 'sm'), this._textSpan('JUSTIFICATIVA DA IA'));
+    content.appendChild(header);
+
+    const record = explanation !== null && typeof explanation === 'object' ? explanation : null;
+    const links = [];
+    if (record && record.structured) {
+      (Array.isArray(record.parts) ? record.parts : []).forEach((part, i) => {
+        if (part === null || typeof part !== 'object') return;
+        const block = document.createElement('div');
+        block.className = 'justification-part';
+        const line = document.createElement('div');
+        line.className = part.cls === 'correct-part' ? 'correct-part' : 'incorrect-part';
+        const lead = document.createElement('strong');
+        lead.textContent = `Alternativa ${String(part.letter ?? '')}:`;
+        line.append(lead, ` ${String(part.text ?? '')}`);
+        block.appendChild(line);
+        const url = Sanitizer.sanitizeUrl(part.link);
+        if (url) {
+          const placeholder = document.createElement('div');
+          placeholder.id = `link-${i}`;
+          placeholder.className = 'link-placeholder';
+          placeholder.appendChild(this._loadingLinkButton(url));
+          block.appendChild(placeholder);
+          links.push({ id: placeholder.id, url });
+        }
+        content.appendChild(block);
+      });
+    } else {
+      const text = typeof explanation === 'string' ? explanation
+        : record && typeof record.justificativa === 'string' ? record.justificativa : '';
+      const block = document.createElement('div');
+      block.className = 'justification-plain-text';
+      text.split('\n').forEach((line, i) => {
+        if (i > 0) block.appendChild(document.createElement('br'));
+        block.appendChild(document.createTextNode(line));
+      });
+      content.appendChild(block);
+      const doc = record ? Sanitizer.sanitizeUrl(record.link_doc) : '';
+      if (doc) {
+        const button = this._linkButton(doc);
+        button.classList.add('mt-md');
+        button.append(this._iconHolder('externalLink', 'sm'), this._textSpan('Ver Documentação Oficial'));
+        content.appendChild(button);
+      }
+    }
+    if (links.length) setTimeout(() => this._loadLinkTitles(draw, links), 100);
+    return content.outerHTML;
+  },
+
+  // Each title arrives on its own; one that comes after a redraw is dropped.
+  _loadLinkTitles(draw, links) {
+    const drawing = () => document.querySelector(`.ai-justification-content[data-draw="${draw}"]`);
+    if (!drawing()) return;
+    links.forEach(({ id, url }) => {
+      AIManager.getLinkMetadata(url).then((meta) => {
+        const placeholder = document.getElementById(id);
+        const current = drawing();
+        if (!meta || !placeholder || !current || placeholder.closest('.ai-justification-content') !== current) return;
+        placeholder.replaceChildren(this._finishedLinkButton(meta, url));
+      }).catch((error) => console.warn('Link title not loaded:', error));
+    });
+  },
+
+  _linkButton(url) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'btn btn-outline js-link-btn w-full';
+    button.dataset.url = url;
+    return button;
+  },
+
+  _loadingLinkButton(url) {
+    const button = this._linkButton(url);
+    button.style.cssText = 'height: 38px; min-height: 38px; border-style: dashed; opacity: 0.6;';
+    const spinner = document.createElement('span');
+    spinner.className = 'spinner-mini';
+    button.append(spinner, this._textSpan('Carregando link...'));
+    return button;
+  },
+
+  _finishedLinkButton(meta, url) {
+    const button = this._linkButton(url);
+    button.style.cssText = 'height: 38px; min-height: 38px; justify-content: flex-start;';
+    const icon = Sanitizer.sanitizeUrl(meta.icon);
+    if (icon) {
+      const image = document.createElement('img');
+      image.alt = '';
+      image.width = 16;
+      image.height = 16;
+      image.style.cssText = 'width: 16px; height: 16px; border-radius: 2px; flex-shrink: 0;';
+      image.addEventListener('error', () => { image.style.display = 'none'; });
+      image.src = icon;
+      button.appendChild(image);
+    }
+    const title = this._textSpan(String(meta.title ?? ''));
+    title.style.cssText = 'min-width: 0; overflow: hidden; text-overflow: ellipsis; white-space: nowrap;';
+    button.appendChild(title);
+    return button;
+  },
+
+  _iconHolder(name, size) {
+    const holder = document.createElement('span');
+    holder.dataset.icon = name;
+    if (size) holder.dataset.size = size;
+    return holder;
+  },
+
+  _textSpan(text) {
+    const span = document.createElement('span');
+    span.textContent = text;
+    return span;
   },
 
   _buildGridItem(state, i, study) {

@@ -1,0 +1,154 @@
+// The explanations assistant in the real program: the key typed in the settings card goes to
+// a private Secret Service (gnome-keyring) and is there after a restart; a study answer asks a
+// local stand-in of the chat-completion service, whose explanation shows with its link.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFile } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtemp, mkdir, readdir, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { By } from 'selenium-webdriver';
+import { startProgram, waitFor } from './support/program.mjs';
+import { startFakeChatService } from '../support/fake-chat-service.mjs';
+
+const run = promisify(execFile);
+const KEY = 'gsk_e2e_chave_0123456789';
+const LINK = 'http://pt.wikipedia.org/wiki/Teste';
+
+async function busCall(...args) {
+  const { stdout } = await run('dbus-send', ['--session', '--print-reply', ...args]);
+  return stdout;
+}
+
+// An unlocked gnome-keyring of its own on the session bus of the test run; ended by its id.
+async function startKeyring(t) {
+  const scratch = await mkdtemp(path.join(tmpdir(), 'studara-keyring-'));
+  const home = path.join(scratch, 'home');
+  await mkdir(path.join(home, '.local/share'), { recursive: true });
+  await mkdir(path.join(scratch, 'runtime'), { mode: 0o700 });
+  const daemon = spawn('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
+    env: { ...process.env, HOME: home, XDG_DATA_HOME: path.join(home, '.local/share'), XDG_RUNTIME_DIR: path.join(scratch, 'runtime') },
+    stdio: ['pipe', 'ignore', 'ignore'],
+  });
+  // One newline is the (empty) password of the new login keyring.
+  daemon.stdin.end('\n');
+  t.after(async () => {
+    daemon.kill();
+    await rm(scratch, { recursive: true, force: true });
+  });
+  await waitFor(async () => /boolean true/.test(await busCall('--dest=org.freedesktop.DBus', '/org/freedesktop/DBus',
+    'org.freedesktop.DBus.NameHasOwner', 'string:org.freedesktop.secrets')), { timeoutMs: 15000, what: 'the keyring on the bus' });
+}
+
+// The items of the Secret Service that hold the program's service key.
+async function storedKeyItems() {
+  const reply = await busCall('--dest=org.freedesktop.secrets', '/org/freedesktop/secrets',
+    'org.freedesktop.Secret.Service.SearchItems', 'dict:string:string:purpose,service-key');
+  return reply.match(/object path "[^"]+"/g) || [];
+}
+
+// Plays the reference site for fetch_url_content, as the proxy of its requests.
+async function startSite(t) {
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(request.url === LINK ? '<html><head><title>Página de teste</title></head></html>' : '<p>outra</p>');
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  t.after(() => new Promise((resolve) => server.close(resolve)));
+  return `http://127.0.0.1:${server.address().port}`;
+}
+
+// Files below a folder whose bytes hold the text.
+async function filesHolding(folder, text) {
+  const found = [];
+  for (const name of await readdir(folder, { recursive: true }).catch(() => [])) {
+    const file = path.join(folder, name);
+    const bytes = await readFile(file).catch(() => null);
+    if (bytes && bytes.includes(text)) found.push(name);
+  }
+  return found;
+}
+
+async function showSettings(driver) {
+  await driver.findElement(By.css('.nav-item[data-action="show-settings"]')).click();
+  return driver.findElement(By.id('groqApiKey'));
+}
+
+test('the key goes to the Secret Service, and a study answer is explained by the service', async (t) => {
+  await startKeyring(t);
+  const fake = await startFakeChatService();
+  t.after(() => fake.close());
+  const env = {
+    http_proxy: await startSite(t),
+    // The page's own requests to the loopback (and WebDriver's) never go through the proxy.
+    no_proxy: '127.0.0.1,localhost',
+    NO_PROXY: '127.0.0.1,localhost',
+  };
+
+  const first = await startProgram(null, { env });
+  try {
+    const field = await showSettings(first.driver);
+    await field.sendKeys(KEY);
+    await waitFor(async () => (await storedKeyItems()).length === 1, { what: 'the key in the Secret Service' });
+    assert.deepEqual(await filesHolding(first.profile.root, KEY), [], 'no file of the profile holds the key');
+  } finally {
+    await first.stop();
+  }
+
+  // A fresh profile: the key can only come back from the Secret Service.
+  const program = await startProgram(t, { env });
+  const { driver } = program;
+  await waitFor(async () => (await (await showSettings(driver)).getAttribute('value')) === KEY, { what: 'the key in the card after a restart' });
+
+  const quiz = {
+    nomeSimulado: 'Assistente',
+    questoes: [{
+      id: 1, enunciado: 'Qual é a capital do Brasil?', tipo: 'unica',
+      alternativas: [{ id: 'a', texto: 'Brasília' }, { id: 'b', texto: 'Rio de Janeiro' }], respostasCorretas: ['a'],
+    }],
+  };
+  await driver.executeScript(`
+    localStorage.setItem('studara_first_visit', 'false');
+    localStorage.setItem('studara_library', JSON.stringify([{ id: 'quiz_1', data: arguments[0],
+      meta: { addedAt: 1, questionsCount: 1, timesPlayed: 0, lastPlayed: null, averageScore: 0, history: [], wrongQuestions: [] } }]));`, quiz);
+  await driver.navigate().refresh();
+  await driver.executeScript('CONFIG.SERVICES.CHAT_COMPLETION_ORIGIN = arguments[0]; CONFIG.SERVICES.FAVICON_ORIGIN = arguments[0];', fake.origin);
+  await waitFor(() => driver.executeScript("return document.querySelectorAll('.library-card').length === 1"), { what: 'the quiz card' });
+  await driver.findElement(By.css('.library-card [data-action="load-quiz"]')).click();
+  await waitFor(() => driver.executeScript("return !document.getElementById('quizOptionsModal').classList.contains('hidden')"),
+    { timeoutMs: 20000, what: 'the options dialog' });
+  await driver.findElement(By.css('[data-action="confirm-quiz-options"]')).click();
+  await waitFor(() => driver.executeScript("return document.querySelectorAll('#questionContainer .alternative').length === 2"), { timeoutMs: 20000, what: 'the question' });
+  await driver.findElement(By.css('#questionContainer .alternative')).click();
+  await driver.findElement(By.id('confirmBtn')).click();
+
+  fake.answerContent(JSON.stringify({ A: { justificativa: 'Brasília é a capital desde 1960.', link_doc: LINK }, B: 'O Rio foi a capital antes.' }));
+  await driver.findElement(By.css('[data-action="request-justification"]')).click();
+  const parts = await waitFor(async () => {
+    const texts = await driver.executeScript("return [...document.querySelectorAll('#aiJustificationContainer .justification-part > :first-child')].map((p) => p.textContent)");
+    return texts.length === 2 && texts;
+  }, { timeoutMs: 20000, what: 'the explanation' }).catch(async (error) => {
+    const shown = await driver.executeScript("return [...document.querySelectorAll('.toast-message')].map((m) => m.textContent)");
+    error.message += ` (toasts: ${JSON.stringify(shown)})`;
+    throw error;
+  });
+  assert.deepEqual(parts, ['Alternativa A: Brasília é a capital desde 1960.', 'Alternativa B: O Rio foi a capital antes.']);
+  await waitFor(() => driver.executeScript(
+    "const b = document.querySelector('#aiJustificationContainer .js-link-btn'); return b && b.textContent.trim() === 'Página de teste' && b.dataset.url === arguments[0];", LINK),
+  { timeoutMs: 20000, what: 'the link button titled from its page' });
+
+  assert.equal(fake.requests.length, 1);
+  const [sent] = fake.requests;
+  const authorization = sent.rawHeaders.filter((name, i) => i % 2 === 0 && name.toLowerCase() === 'authorization');
+  assert.equal(authorization.length, 1);
+  assert.equal(sent.headers.authorization, `Bearer ${KEY}`);
+  assert.equal(sent.headers.origin, 'studara://localhost');
+  assert.ok(fake.preflights.some((p) => /authorization/i.test(p.headers['access-control-request-headers'] || '')), 'the web view asked first');
+
+  const stored = await driver.executeScript('return Object.keys(localStorage).map((k) => k + "=" + localStorage.getItem(k)).join("\\n")');
+  assert.ok(stored.includes('studara_ai_cache'), 'the explanation is cached');
+  assert.ok(!stored.includes(KEY), 'the page keeps no key');
+  assert.deepEqual(await filesHolding(program.profile.root, KEY), [], 'nor does any file of the profile');
+});
