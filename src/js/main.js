@@ -343,7 +343,7 @@ window.addEventListener('load', async () => {
 
   function showSettings() {
     ScreenManager.change('settingsScreen');
-    if (typeof SettingsManager.loadAIConfig === 'function') SettingsManager.loadAIConfig();
+    SettingsManager.loadAIConfig();
   }
 
   function importGoogleFont() {
