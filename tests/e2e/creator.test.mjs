@@ -10,6 +10,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import { startProgram, createProfile, waitFor, sleep } from './support/program.mjs';
+import { answerDialog } from './support/file-dialogs.mjs';
 
 const run = promisify(execFile);
 
@@ -101,26 +102,6 @@ async function dragWithPointer(program, fromSelector, toSelector) {
   await run('xdotool', ['mouseup', '1']);
 }
 
-// Types a path into the GTK save dialog, as a user would, and accepts it.
-async function answerSaveDialog(target) {
-  const found = await waitFor(async () => {
-    try {
-      return (await run('xdotool', ['search', '--onlyvisible', '--name', '^Salvar arquivo$'])).stdout.trim().split('\n')[0];
-    } catch {
-      return null;
-    }
-  }, { timeoutMs: 15000, what: 'the save dialog' });
-  await run('xdotool', ['windowactivate', '--sync', found]);
-  await sleep(300);
-  await run('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
-  await sleep(200);
-  await run('xdotool', ['type', '--delay', '15', target]);
-  await sleep(300);
-  await run('xdotool', ['key', 'Delete']);
-  await sleep(200);
-  await run('xdotool', ['key', 'Return']);
-}
-
 const snippets = (driver) => driver.executeScript(
   "return [...document.querySelectorAll('#builderQuestionsList .builder-card')].map((c) => c.querySelector('.q-number').textContent + ' ' + c.querySelector('.q-snippet').textContent)",
 );
@@ -155,7 +136,7 @@ test('a quiz written and reordered in the creator is saved to a file that the li
 
   const target = path.join(folder, 'direito_penal.json');
   await (await visible(driver, '#btnExport')).click();
-  await answerSaveDialog(target);
+  await answerDialog('Salvar arquivo', target, { nameField: true });
   if (withSettings) await (await visible(driver, '#modalBtnConfirm')).click();
   await waitFor(async () => (await readFile(target, 'utf8').catch(() => '')).length > 0, { what: 'the written file' });
   const written = JSON.parse(await readFile(target, 'utf8'));
