@@ -1,7 +1,7 @@
 // Times read_quiz_directory on a generated folder of 1,000 quiz files of about 20 KB
 // each, beside the time of merely reading the same files, and prints both rates
 // (processor time of the reading thread, the best of several rounds, files cached).
-// Run: build/bench/read_quiz_directory_bench [rounds]
+// Run: build/bench/read_quiz_directory_bench [rounds], or --write <folder> to fill a folder.
 #include "read_quiz_directory.hpp"
 
 #include <dirent.h>
@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -83,25 +84,34 @@ double best_seconds(int rounds, const std::function<void()>& work) {
     return best;
 }
 
-}
-
-int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    std::string pattern = (fs::temp_directory_path() / "studara-bench-XXXXXX").string();
-    const std::string folder = ::mkdtemp(pattern.data());
+std::size_t write_quiz_folder(const std::string& folder) {
     std::size_t bytes = 0;
     for (int i = 0; i < quiz_files; ++i) {
         const auto text = quiz_text(i);
         bytes += text.size();
         std::ofstream{folder + "/simulado-" + std::to_string(i) + ".json", std::ios::binary} << text;
     }
+    return bytes;
+}
 
-    std::size_t answered = 0;
+}
+
+int main(int argc, char** argv) {
+    // --write <folder>: only fills the folder, for the benchmarks of the real program.
+    if (argc > 2 && std::string_view(argv[1]) == "--write") {
+        write_quiz_folder(argv[2]);
+        return 0;
+    }
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    std::string pattern = (fs::temp_directory_path() / "studara-bench-XXXXXX").string();
+    const std::string folder = ::mkdtemp(pattern.data());
+    const std::size_t bytes = write_quiz_folder(folder);
+
     const double reading = best_seconds(rounds, [&] { read_every_file(folder); });
-    const double command = best_seconds(rounds, [&] {
-        const auto result = studara::read_quiz_directory(folder);
-        answered = std::get<nlohmann::json>(result).size();
-    });
+    studara::CommandResult result;
+    const double command = best_seconds(rounds, [&] { result = studara::read_quiz_directory(folder); });
+    const auto* answer = std::get_if<studara::JsonText>(&result);
+    const std::size_t answered = answer ? nlohmann::json::parse(answer->text).size() : 0;
     fs::remove_all(folder);
 
     const double megabytes = static_cast<double>(bytes) / 1e6;

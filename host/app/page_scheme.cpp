@@ -3,6 +3,7 @@
 #include "app/gobject_ptr.h"
 #include "assets/local_origin.h"
 #include "assets/page_server.h"
+#include "commands/contained.hpp"
 
 namespace studara::app {
 
@@ -10,8 +11,14 @@ namespace {
 
 const char* reason_phrase(int status) { return status == 200 ? "OK" : "Internal Server Error"; }
 
+void answer_with_error(WebKitURISchemeRequest* request) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "A página não pôde ser servida.");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
 // Always answered with a response: a failed load would leave the page blank.
-void answer_page_request(WebKitURISchemeRequest* request, gpointer user_data) {
+void answer_page(WebKitURISchemeRequest* request, gpointer user_data) {
   const auto& assets = *static_cast<const assets::AssetTable*>(user_data);
   assets::PageResponse answer =
       assets::serve_page_request(assets, webkit_uri_scheme_request_get_uri(request), assets::page_origin);
@@ -30,6 +37,10 @@ void answer_page_request(WebKitURISchemeRequest* request, gpointer user_data) {
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void answer_page_request(WebKitURISchemeRequest* request, gpointer user_data) {
+  if (!run_contained("página", [&] { answer_page(request, user_data); })) answer_with_error(request);
 }
 
 }  // namespace

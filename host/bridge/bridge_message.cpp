@@ -1,15 +1,22 @@
 #include "bridge/bridge_message.hpp"
 
+#include "json_nesting.hpp"
+
 namespace studara::bridge {
 
-std::optional<BridgeMessage> parse_bridge_message(std::string_view text)
+std::variant<BridgeMessage, CommandError> parse_bridge_message(std::string_view text)
 {
+    // Copying and freeing a parsed value recurse: depth is refused before any of it.
+    if (json_nesting_depth(text) > max_message_nesting)
+        return CommandError{"Pedido ao aplicativo recusado: aninhado em mais de " +
+                            std::to_string(max_message_nesting) + " níveis."};
+    const CommandError malformed{"Pedido ao aplicativo em formato inválido."};
     const auto message = nlohmann::json::parse(text, nullptr, false);
     if (!message.is_object())
-        return std::nullopt;
+        return malformed;
     const auto name = message.find("name");
     if (name == message.end() || !name->is_string())
-        return std::nullopt;
+        return malformed;
     const auto arguments = message.find("args");
     const bool given = arguments != message.end() && !arguments->is_null();
     return BridgeMessage{name->get<std::string>(),
@@ -18,6 +25,13 @@ std::optional<BridgeMessage> parse_bridge_message(std::string_view text)
 
 std::string encode_reply(const CommandResult& result)
 {
+    if (const auto* finished = std::get_if<JsonText>(&result)) {
+        constexpr std::string_view head = R"({"ok":true,"value":)";
+        std::string reply;
+        reply.reserve(head.size() + finished->text.size() + 1);
+        reply.append(head).append(finished->text) += '}';
+        return reply;
+    }
     nlohmann::json reply;
     if (const auto* error = std::get_if<CommandError>(&result))
         reply = {{"ok", false}, {"error", error->message}};

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
+#include <variant>
 #include <string>
 #include <string_view>
 
@@ -16,8 +16,13 @@ struct BridgeMessage {
     nlohmann::json arguments;
 };
 
-// The page's JSON text {"name": …, "args": …}; nothing when it is not one.
-std::optional<BridgeMessage> parse_bridge_message(std::string_view text);
+// Deepest nesting of arrays and objects that a message may hold; the page's own
+// calls stay within a few levels.
+inline constexpr int max_message_nesting = 64;
+
+// The page's JSON text {"name": …, "args": …}, or why it is refused: not such a
+// text, or nested deeper than `max_message_nesting` (checked before any parsing).
+std::variant<BridgeMessage, CommandError> parse_bridge_message(std::string_view text);
 
 // The JSON text the page receives: {"ok": true, "value": …} or {"ok": false, "error": "…"}.
 std::string encode_reply(const CommandResult& result);

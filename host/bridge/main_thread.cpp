@@ -1,5 +1,7 @@
 #include "bridge/main_thread.hpp"
 
+#include "commands/contained.hpp"
+
 #include <glib.h>
 
 #include <memory>
@@ -12,7 +14,7 @@ using Work = std::function<void()>;
 
 gboolean run_once(gpointer data)
 {
-    (*static_cast<Work*>(data))();
+    run_contained("tarefa da janela", *static_cast<Work*>(data));
     return G_SOURCE_REMOVE;
 }
 

@@ -1,6 +1,7 @@
 #include "bridge/native_commands.hpp"
 
 #include "bridge/command_arguments.hpp"
+#include "commands/contained.hpp"
 
 #include <array>
 #include <string_view>
@@ -43,7 +44,7 @@ const CommandSpec* find_command(std::string_view name)
     return nullptr;
 }
 
-void run_command(const CommandSpec& spec, const CommandRunner& runner, const BridgeRequest& request)
+void run_checked_command(const CommandSpec& spec, const CommandRunner& runner, const BridgeRequest& request)
 {
     std::string argument;
     if (!spec.member.empty()) {
@@ -57,6 +58,13 @@ void run_command(const CommandSpec& spec, const CommandRunner& runner, const Bri
     runner(argument, [responder = request.responder](CommandResult result) {
         responder.answer(std::move(result));
     });
+}
+
+// Whatever goes wrong inside a command ends as its caller's rejection.
+void run_command(const CommandSpec& spec, const CommandRunner& runner, const BridgeRequest& request)
+{
+    if (!run_contained(spec.name.data(), [&] { run_checked_command(spec, runner, request); }))
+        request.responder.reject("O comando " + std::string(spec.name) + " falhou por um erro interno.");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "bridge/navigation_policy.hpp"
 
 #include "bridge/navigation_rule.hpp"
+#include "commands/contained.hpp"
 
 #include <string>
 #include <utility>
@@ -21,6 +22,17 @@ NavigationPolicy::~NavigationPolicy()
 
 gboolean NavigationPolicy::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                             WebKitPolicyDecisionType type, gpointer self)
+{
+    gboolean decided = FALSE;
+    // Refused when it cannot be judged.
+    if (!run_contained("navegação", [&] { decided = decide(decision, type, self); })) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return decided;
+}
+
+gboolean NavigationPolicy::decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self)
 {
     const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
     if (!new_window && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)

@@ -20,6 +20,7 @@ public:
 private:
     static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
+    static gboolean decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
 
     WebKitWebView* view_;
     LinkLauncher launch_;

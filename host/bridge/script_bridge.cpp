@@ -4,6 +4,7 @@
 #include "bridge/host_origin.hpp"
 #include "bridge/injected_scripts.hpp"
 #include "bridge/script_message_reply.hpp"
+#include "commands/contained.hpp"
 
 #include <memory>
 #include <utility>
@@ -69,7 +70,8 @@ ScriptBridge::~ScriptBridge()
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
                                   WebKitScriptMessageReply* reply, gpointer self)
 {
-    static_cast<const ScriptBridge*>(self)->receive(message, reply);
+    // A request that fails on the way is rejected by its dropped responder.
+    run_contained("pedido da página", [&] { static_cast<const ScriptBridge*>(self)->receive(message, reply); });
     return TRUE;
 }
 
@@ -84,12 +86,13 @@ void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) c
         responder.reject("Esta página não tem acesso ao aplicativo.");
         return;
     }
-    auto parsed = jsc_value_is_string(message) ? parse_bridge_message(text_of(message)) : std::nullopt;
-    if (!parsed) {
-        responder.reject("Pedido ao aplicativo em formato inválido.");
+    auto parsed = parse_bridge_message(jsc_value_is_string(message) ? text_of(message) : std::string());
+    if (auto* refusal = std::get_if<CommandError>(&parsed)) {
+        responder.answer(std::move(*refusal));
         return;
     }
-    router_.route(BridgeRequest{std::move(parsed->name), std::move(parsed->arguments), window_label_,
+    auto& request = std::get<BridgeMessage>(parsed);
+    router_.route(BridgeRequest{std::move(request.name), std::move(request.arguments), window_label_,
                                 origin_of(page), responder});
 }
 

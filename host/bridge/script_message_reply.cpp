@@ -2,6 +2,7 @@
 
 #include "bridge/bridge_message.hpp"
 #include "bridge/main_thread.hpp"
+#include "commands/contained.hpp"
 
 #include <string>
 #include <utility>
@@ -49,7 +50,9 @@ void ScriptMessageReply::settle(CommandResult result)
     auto handles = std::move(handles_);
     if (!handles)
         return;
-    std::string text = encode_reply(result);
+    std::string text;
+    if (!run_contained("resposta à página", [&] { text = encode_reply(result); }))
+        text = R"({"ok":false,"error":"A resposta do aplicativo não pôde ser montada."})";
     if (std::this_thread::get_id() == main_thread_)
         handles->deliver(text);
     else

@@ -1,5 +1,7 @@
 #include "bridge/worker_pool.hpp"
 
+#include "commands/contained.hpp"
+
 #include <stdexcept>
 #include <utility>
 
@@ -12,7 +14,8 @@ using Task = std::function<void()>;
 void run_task(gpointer data, gpointer /*pool_data*/)
 {
     const std::unique_ptr<Task> task(static_cast<Task*>(data));
-    (*task)();
+    // A task that fails drops its request, whose caller is then told so.
+    run_contained("tarefa em segundo plano", *task);
 }
 
 // GLib wakes its threads with the marker 1 when a pool is freed at once, and a

@@ -5,5 +5,7 @@
 namespace studara {
 // A native command answers a JSON value or rejects with a text.
 struct CommandError { std::string message; };
-using CommandResult = std::variant<nlohmann::json, CommandError>;
+// An answer already written as JSON text, sent on as it stands.
+struct JsonText { std::string text; };
+using CommandResult = std::variant<nlohmann::json, CommandError, JsonText>;
 }

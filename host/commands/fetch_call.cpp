@@ -1,5 +1,6 @@
 #include "fetch_call.hpp"
 
+#include "contained.hpp"
 #include "http_failure.hpp"
 #include "response_text.hpp"
 #include "url_policy.hpp"
@@ -11,13 +12,6 @@
 
 namespace studara {
 namespace {
-
-struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
-};
 
 std::string_view trimmed(std::string_view text) {
     const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -43,7 +37,7 @@ FetchCall::~FetchCall() = default;
 
 void FetchCall::answer(CommandResult result) {
     transfer_.reset();
-    if (auto done = std::exchange(done_, nullptr)) done(std::move(result));
+    if (auto done = std::exchange(done_, nullptr)) run_contained("resposta de fetch_url_content", [&] { done(std::move(result)); });
 }
 
 bool FetchCall::start() {
@@ -106,33 +100,22 @@ bool FetchCall::is_redirect() const {
                             std::end(redirect_statuses);
 }
 
-std::optional<WebUrl> FetchCall::redirect_target() const {
-    // Resolves the Location against the address that answered with it.
-    const std::unique_ptr<CURLU, CurlUrlDeleter> resolved{curl_url()};
-    if (!resolved) return std::nullopt;
-    const auto base = url_->href_without_fragment();
-    if (curl_url_set(resolved.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) return std::nullopt;
-    if (curl_url_set(resolved.get(), CURLUPART_URL, location_->c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE) !=
-        CURLUE_OK)
-        return std::nullopt;
-    char* raw = nullptr;
-    if (curl_url_get(resolved.get(), CURLUPART_URL, &raw, 0) != CURLUE_OK) return std::nullopt;
-    const std::unique_ptr<char, CurlTextDeleter> text{raw};
-    return parse_web_url(text.get());
-}
-
 bool FetchCall::finish_transfer(CURLcode result) {
     if (redirect_) {
         if (redirects_followed_ == MAX_REDIRECTS) {
             answer(CommandError{http_failure_text(HttpFailure::following_redirect, url_->href())});
             return false;
         }
-        if (auto rejection = fetch_rule_rejection(*redirect_)) {
+        if (!*redirect_) {
+            answer(CommandError{"Invalid URL"});
+            return false;
+        }
+        if (auto rejection = fetch_rule_rejection(**redirect_)) {
             answer(CommandError{std::move(*rejection)});
             return false;
         }
         ++redirects_followed_;
-        url_ = std::exchange(redirect_, std::nullopt);
+        url_ = *std::exchange(redirect_, std::nullopt);
         return prepare_transfer();
     }
     if (result != CURLE_OK) {
@@ -145,36 +128,42 @@ bool FetchCall::finish_transfer(CURLcode result) {
 }
 
 std::size_t FetchCall::on_header(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& call = *static_cast<FetchCall*>(self);
-    const std::string_view line{data, size * count};
+    // Nothing may unwind through curl: a failure here ends the transfer as a failed one.
+    std::size_t taken = 0;
+    run_contained("cabeçalho HTTP", [&] { taken = static_cast<FetchCall*>(self)->take_header({data, size * count}); });
+    return taken;
+}
+
+std::size_t FetchCall::take_header(std::string_view line) {
     if (line.starts_with("HTTP/")) {
         // A new response begins (after an interim 1xx one): forget the previous headers.
-        call.status_ = 0;
-        call.content_type_.reset();
-        call.location_.reset();
+        status_ = 0;
+        content_type_.reset();
+        location_.reset();
         const auto space = line.find(' ');
         if (space != std::string_view::npos) {
             const auto code = line.substr(space + 1, 3);
             if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-                call.status_ = std::stol(std::string{code});
+                status_ = std::stol(std::string{code});
         }
     } else if (trimmed(line).empty()) {
-        if (call.status_ >= 200) call.headers_complete_ = true;
-        // A redirect whose Location names no address is answered like any response.
-        if (call.is_redirect()) call.redirect_ = call.redirect_target();
-    } else if (auto value = header_value(line, "content-type"); value && !call.content_type_) {
-        call.content_type_ = std::string{*value};
-    } else if (auto target = header_value(line, "location"); target && !call.location_) {
-        call.location_ = std::string{*target};
+        if (status_ >= 200) headers_complete_ = true;
+        // Resolved as a browser would, against the address that answered.
+        if (is_redirect()) redirect_.emplace(resolve_web_url(*location_, *url_));
+    } else if (auto value = header_value(line, "content-type"); value && !content_type_) {
+        content_type_ = std::string{*value};
+    } else if (auto target = header_value(line, "location"); target && !location_) {
+        location_ = std::string{*target};
     }
-    return size * count;
+    return line.size();
 }
 
 std::size_t FetchCall::on_body(char* data, std::size_t size, std::size_t count, void* self) {
     auto& call = *static_cast<FetchCall*>(self);
     // The body of a redirect is never read: stopping here ends the hop at once.
     if (call.redirect_) return 0;
-    call.body_.append(data, size * count);
+    // A body too big to hold ends the transfer as a failed one.
+    if (!run_contained("corpo HTTP", [&] { call.body_.append(data, size * count); })) return 0;
     return size * count;
 }
 

@@ -47,10 +47,10 @@ private:
 
     bool prepare_transfer();
     bool is_redirect() const;
-    std::optional<WebUrl> redirect_target() const;
     void answer(CommandResult result);
 
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+    std::size_t take_header(std::string_view line);
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
 
     std::string address_;
@@ -65,7 +65,9 @@ private:
     bool headers_complete_ = false;
     std::optional<std::string> content_type_;
     std::optional<std::string> location_;
-    std::optional<WebUrl> redirect_;  // where a redirect of this hop leads
+    // Set when this hop is a redirect: where it leads, or nothing when its Location
+    // does not parse.
+    std::optional<std::optional<WebUrl>> redirect_;
     std::string body_;
 };
 

@@ -1,5 +1,6 @@
 #include "fetch_url_content.hpp"
 
+#include "contained.hpp"
 #include "fetch_call.hpp"
 
 #include <curl/curl.h>
@@ -16,7 +17,7 @@ class UrlFetcher::Loop {
 public:
     Loop() : multi_{curl_multi_init()} {
         if (!multi_) throw std::runtime_error("the network loop could not be created");
-        thread_ = std::thread([this] { run(); });
+        thread_ = std::thread([this] { run_contained("rede", [this] { run(); }); });
     }
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;

@@ -1,6 +1,6 @@
 #include "quiz_document.hpp"
 
-#include "utf8.hpp"
+#include <algorithm>
 
 namespace studara {
 namespace {
@@ -9,51 +9,37 @@ bool starts_with_byte_order_mark(std::string_view bytes) {
     return bytes.starts_with("\xEF\xBB\xBF");
 }
 
-// Deepest nesting of arrays and objects, brackets inside strings not counted. Exact for
-// any valid document; what it says of an invalid one does not matter, it fails to parse.
-int nesting_depth(std::string_view text) {
-    int depth = 0;
-    int deepest = 0;
-    bool in_string = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (in_string) {
-            if (c == '\\') ++i;
-            else if (c == '"') in_string = false;
-            continue;
-        }
-        switch (c) {
-        case '"': in_string = true; break;
-        case '[':
-        case '{':
-            if (++depth > deepest) deepest = depth;
-            break;
-        case ']':
-        case '}': --depth; break;
-        default: break;
-        }
-    }
-    return deepest;
-}
-
-bool has_quiz_shape(const nlohmann::json& document) {
-    if (!document.is_object()) return false;
-    const auto questions = document.find("questoes");
-    if (questions == document.end() || !questions->is_array() || questions->empty()) return false;
-    const auto title = document.find("nomeSimulado");
-    return title != document.end() && title->is_string() && !title->get_ref<const std::string&>().empty();
+bool has_quiz_shape(const std::vector<CanonicalJsonWriter::RootMember>& members, std::string_view text) {
+    const auto value_of = [&](std::string_view name) -> std::string_view {
+        const auto found = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.name == name; });
+        return found == members.end() ? std::string_view{} : text.substr(found->begin, found->end - found->begin);
+    };
+    // Written compactly: an empty array is exactly "[]" and an empty string exactly "\"\"".
+    const auto questions = value_of("questoes");
+    const auto title = value_of("nomeSimulado");
+    return questions.starts_with('[') && questions != "[]" && title.starts_with('"') && title != "\"\"";
 }
 
 }
 
-std::optional<nlohmann::json> accept_quiz_document(std::string_view file_bytes) {
-    if (!is_valid_utf8(file_bytes)) return std::nullopt;
-    // The JSON reader would skip a byte-order mark; quiz files must not have one.
-    if (starts_with_byte_order_mark(file_bytes)) return std::nullopt;
-    if (nesting_depth(file_bytes) > max_quiz_nesting) return std::nullopt;
-    auto document = nlohmann::json::parse(file_bytes, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded() || !has_quiz_shape(document)) return std::nullopt;
-    return document;
+bool QuizDocumentReader::accept(const std::string& file_bytes, std::string& out) {
+    // The parser would skip a byte-order mark; quiz files must not have one.
+    if (starts_with_byte_order_mark(file_bytes)) return false;
+    // The parser checks the UTF-8 of the whole text before reading any of it.
+    simdjson::ondemand::document document;
+    if (parser_.iterate(file_bytes.data(), file_bytes.size(), file_bytes.capacity()).get(document) != simdjson::SUCCESS)
+        return false;
+    return writer_.write(document, max_quiz_nesting, out) && has_quiz_shape(writer_.root_members(), out);
+}
+
+std::optional<std::string> accept_quiz_document(std::string_view file_bytes) {
+    std::string padded;
+    padded.reserve(file_bytes.size() + QuizDocumentReader::padding);
+    padded.assign(file_bytes);
+    std::string text;
+    QuizDocumentReader reader;
+    if (!reader.accept(padded, text)) return std::nullopt;
+    return text;
 }
 
 std::string quiz_entry_path(std::string_view folder, std::string_view entry_name) {

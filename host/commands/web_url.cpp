@@ -57,13 +57,13 @@ std::string preprocess(std::string_view input) {
 }
 
 enum class State {
-    scheme_start, scheme, special_authority_slashes, special_authority_ignore_slashes, path_or_authority,
+    scheme_start, scheme, no_scheme, special_relative_or_authority, relative, relative_slash, special_authority_slashes, special_authority_ignore_slashes, path_or_authority,
     authority, host, port, file, file_slash, file_host, path_start, path, opaque_path, query, fragment,
 };
 
 class Parser {
 public:
-    explicit Parser(std::string input) : input_{std::move(input)} {}
+    Parser(std::string input, const WebUrl* base) : input_{std::move(input)}, base_{base} {}
 
     std::optional<WebUrl> run() {
         for (;; ++pointer_) {
@@ -101,7 +101,12 @@ private:
     bool step() {
         switch (state_) {
         case State::scheme_start:
-            if (!is_ascii_alpha(c())) return false;  // no scheme, and there is no base URL
+            if (!is_ascii_alpha(c())) {
+                if (!base_) return false;
+                state_ = State::no_scheme;
+                --pointer_;
+                return true;
+            }
             buffer_ += ascii_lower(c());
             state_ = State::scheme;
             return true;
@@ -110,10 +115,19 @@ private:
                 buffer_ += ascii_lower(c());
                 return true;
             }
-            if (at_end() || c() != ':') return false;
+            if (at_end() || c() != ':') {
+                if (!base_) return false;
+                // Not a scheme after all: start over as a reference relative to the base.
+                buffer_.clear();
+                state_ = State::no_scheme;
+                pointer_ = -1;
+                return true;
+            }
             url_.scheme = std::exchange(buffer_, {});
             if (url_.scheme == "file") {
                 state_ = State::file;
+            } else if (special() && base_ && base_->scheme == url_.scheme) {
+                state_ = State::special_relative_or_authority;
             } else if (special()) {
                 state_ = State::special_authority_slashes;
             } else if (remaining().starts_with('/')) {
@@ -122,6 +136,42 @@ private:
             } else {
                 url_.opaque_path = true;
                 state_ = State::opaque_path;
+            }
+            return true;
+        case State::no_scheme:
+            // Only web addresses serve as bases here, never files.
+            if (!base_ || base_->scheme == "file" || (base_->opaque_path && c() != '#')) return false;
+            if (base_->opaque_path) {
+                url_.scheme = base_->scheme;
+                url_.opaque_path = true;
+                url_.opaque_path_text = base_->opaque_path_text;
+                url_.query = base_->query;
+                url_.fragment.emplace();
+                state_ = State::fragment;
+                return true;
+            }
+            state_ = State::relative;
+            --pointer_;
+            return true;
+        case State::special_relative_or_authority:
+            if (c() == '/' && remaining().starts_with('/')) {
+                state_ = State::special_authority_ignore_slashes;
+                ++pointer_;
+            } else {
+                state_ = State::relative;
+                --pointer_;
+            }
+            return true;
+        case State::relative: return relative_step();
+        case State::relative_slash:
+            if (special() && (c() == '/' || c() == '\\')) {
+                state_ = State::special_authority_ignore_slashes;
+            } else if (c() == '/') {
+                state_ = State::authority;
+            } else {
+                take_authority_of_base();
+                state_ = State::path;
+                --pointer_;
             }
             return true;
         case State::special_authority_slashes:
@@ -227,6 +277,38 @@ private:
         return false;
     }
 
+    void take_authority_of_base() {
+        url_.username = base_->username;
+        url_.password = base_->password;
+        url_.host_kind = base_->host_kind;
+        url_.host = base_->host;
+        url_.port = base_->port;
+    }
+
+    bool relative_step() {
+        url_.scheme = base_->scheme;
+        if (c() == '/' || (special() && c() == '\\')) {
+            state_ = State::relative_slash;
+            return true;
+        }
+        take_authority_of_base();
+        url_.path_segments = base_->path_segments;
+        url_.query = base_->query;
+        if (c() == '?' && !at_end()) {
+            url_.query.emplace();
+            state_ = State::query;
+        } else if (c() == '#' && !at_end()) {
+            url_.fragment.emplace();
+            state_ = State::fragment;
+        } else if (!at_end()) {
+            url_.query.reset();
+            shorten_path();
+            state_ = State::path;
+            --pointer_;
+        }
+        return true;
+    }
+
     bool authority_step() {
         if (c() == '@' && !at_end()) {
             if (at_sign_seen_) buffer_.insert(0, "%40");
@@ -329,6 +411,7 @@ private:
     }
 
     std::string input_;
+    const WebUrl* base_;
     long pointer_ = 0;
     State state_ = State::scheme_start;
     std::string buffer_;
@@ -367,7 +450,11 @@ std::string WebUrl::href() const {
 }
 
 std::optional<WebUrl> parse_web_url(std::string_view input) {
-    return Parser{preprocess(input)}.run();
+    return Parser{preprocess(input), nullptr}.run();
+}
+
+std::optional<WebUrl> resolve_web_url(std::string_view reference, const WebUrl& base) {
+    return Parser{preprocess(reference), &base}.run();
 }
 
 }

@@ -32,4 +32,8 @@ struct WebUrl {
 // Parses `input` as an absolute URL; nothing when it is not one.
 std::optional<WebUrl> parse_web_url(std::string_view input);
 
+// Parses `reference` against the web address `base`, as a browser resolves a link or a
+// redirect's Location; nothing when it does not parse.
+std::optional<WebUrl> resolve_web_url(std::string_view reference, const WebUrl& base);
+
 }

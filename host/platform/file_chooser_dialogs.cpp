@@ -1,5 +1,7 @@
 #include "platform/file_chooser_dialogs.hpp"
 
+#include "commands/contained.hpp"
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,12 +40,14 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser)
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data)
 {
     const std::unique_ptr<PendingChoice> pending(static_cast<PendingChoice*>(data));
-    std::vector<std::string> paths;
-    if (response == GTK_RESPONSE_ACCEPT)
-        paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
+    run_contained("janela de arquivos", [&] {
+        std::vector<std::string> paths;
+        if (response == GTK_RESPONSE_ACCEPT)
+            paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
+        pending->done(std::move(paths));
+    });
     gtk_native_dialog_destroy(dialog);
     g_object_unref(dialog);
-    pending->done(std::move(paths));
 }
 
 // Without a folder of its own a chooser opens on "Recent", where a typed

@@ -1,5 +1,6 @@
 #include "secret_store.hpp"
 
+#include "../commands/contained.hpp"
 #include "../commands/system_error_text.hpp"
 
 #include <libsecret/secret.h>
@@ -62,7 +63,7 @@ void store_secret(const std::string& secret, std::function<void(SecretOutcome)> 
             GError* raw_error = nullptr;
             secret_password_store_finish(result, &raw_error);
             const ErrorHandle error{raw_error};
-            (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt);
+            run_contained("chaveiro", [&] { (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt); });
         },
         hand_over(OutcomeCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
 }
@@ -76,11 +77,13 @@ void lookup_secret(std::function<void(SecretLookup)> done) {
             const std::unique_ptr<SecretValue, SecretValueDeleter> value{
                 secret_password_lookup_binary_finish(result, &raw_error)};
             const ErrorHandle error{raw_error};
-            if (error) return (*done)(failure_from(*error));
-            if (!value) return (*done)(std::optional<std::string>{});
-            gsize length = 0;
-            const gchar* bytes = secret_value_get(value.get(), &length);
-            (*done)(std::optional<std::string>{std::string(bytes, length)});
+            run_contained("chaveiro", [&] {
+                if (error) return (*done)(failure_from(*error));
+                if (!value) return (*done)(std::optional<std::string>{});
+                gsize length = 0;
+                const gchar* bytes = secret_value_get(value.get(), &length);
+                (*done)(std::optional<std::string>{std::string(bytes, length)});
+            });
         },
         hand_over(LookupCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
 }
@@ -94,7 +97,7 @@ void clear_secret(std::function<void(SecretOutcome)> done) {
             // FALSE with no error only means there was nothing to delete.
             secret_password_clear_finish(result, &raw_error);
             const ErrorHandle error{raw_error};
-            (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt);
+            run_contained("chaveiro", [&] { (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt); });
         },
         hand_over(OutcomeCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
 }

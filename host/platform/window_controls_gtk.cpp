@@ -1,5 +1,7 @@
 #include "platform/window_controls_gtk.hpp"
 
+#include "commands/contained.hpp"
+
 #include <utility>
 
 namespace studara::platform {
@@ -66,7 +68,7 @@ private:
     {
         auto done = std::move(pending->done_);
         delete pending;
-        done();
+        run_contained("tela cheia", done);
     }
 
     GtkWindow* window_;

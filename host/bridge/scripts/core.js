@@ -6,19 +6,17 @@
   const pending = new Map();
   let lastId = 0;
 
+  // The answer's detail is the call's id, a line feed and the host's JSON reply.
   window.addEventListener('studara-bridge:response', (event) => {
-    let message;
-    try {
-      message = JSON.parse(event.detail);
-    } catch {
-      return;
-    }
-    const waiting = message && pending.get(message.id);
+    if (typeof event.detail !== 'string') return;
+    const cut = event.detail.indexOf('\n');
+    const id = Number(event.detail.slice(0, cut));
+    const waiting = cut > 0 && pending.get(id);
     if (!waiting) return;
-    pending.delete(message.id);
+    pending.delete(id);
     let reply;
     try {
-      reply = JSON.parse(message.reply);
+      reply = JSON.parse(event.detail.slice(cut + 1));
     } catch {
       waiting.reject('Resposta inválida do aplicativo.');
       return;

@@ -1,13 +1,14 @@
 // Runs in the bridge's own script world, in the top frame of the host's page
 // only: the one place that can reach the host. It carries the page's requests
-// over and hands the answers back, as text, through events on the window.
+// over and hands the answers back, as text, through events on the window: the
+// call's id, a line feed, then the host's reply as it came (parsed once, by core.js).
 (() => {
   'use strict';
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.studara;
   if (!handler) return;
 
   const answer = (id, reply) => {
-    window.dispatchEvent(new CustomEvent('studara-bridge:response', { detail: JSON.stringify({ id, reply }) }));
+    window.dispatchEvent(new CustomEvent('studara-bridge:response', { detail: `${id}\n${reply}` }));
   };
 
   window.addEventListener('studara-bridge:request', (event) => {

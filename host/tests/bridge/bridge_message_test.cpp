@@ -7,12 +7,14 @@ namespace {
 
 TEST(BridgeMessage, CarriesNameAndArgumentsObject)
 {
-    const auto message = parse_bridge_message(R"({"id": 3, "name": "open_folder", "args": {"path": "/q"}})");
+    const auto reading = parse_bridge_message(R"({"id": 3, "name": "open_folder", "args": {"path": "/q"}})");
+    const auto* message = std::get_if<BridgeMessage>(&reading);
     ASSERT_TRUE(message);
     EXPECT_EQ(message->name, "open_folder");
     EXPECT_EQ(message->arguments, (nlohmann::json{{"path", "/q"}}));
 
-    const auto without_arguments = parse_bridge_message(R"({"name": "get_system_fonts"})");
+    const auto bare = parse_bridge_message(R"({"name": "get_system_fonts"})");
+    const auto* without_arguments = std::get_if<BridgeMessage>(&bare);
     ASSERT_TRUE(without_arguments);
     EXPECT_EQ(without_arguments->arguments, nlohmann::json::object());
 }
@@ -20,7 +22,21 @@ TEST(BridgeMessage, CarriesNameAndArgumentsObject)
 TEST(BridgeMessage, AnythingElseIsNoMessage)
 {
     for (const char* text : {"", "not json", "[]", R"({"args": {}})", R"({"name": 5})", "\"open_folder\""})
-        EXPECT_FALSE(parse_bridge_message(text)) << text;
+        EXPECT_EQ(std::get<CommandError>(parse_bridge_message(text)).message,
+                  "Pedido ao aplicativo em formato inválido.")
+            << text;
+}
+
+TEST(BridgeMessage, DeepNestingIsRefusedBeforeParsing)
+{
+    const auto nested = [](int depth) {
+        return R"({"name": "open_folder", "args": {"path": "/q", "x": )" + std::string(depth, '[') +
+               std::string(depth, ']') + "}}";
+    };
+    EXPECT_TRUE(std::holds_alternative<BridgeMessage>(parse_bridge_message(nested(max_message_nesting - 2))));
+    for (int depth : {max_message_nesting - 1, 100000})
+        EXPECT_EQ(std::get<CommandError>(parse_bridge_message(nested(depth))).message,
+                  "Pedido ao aplicativo recusado: aninhado em mais de 64 níveis.");
 }
 
 TEST(BridgeMessage, RepliesCarryTheValueOrTheErrorTextUnchanged)

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace studara::bridge {
 namespace {
 
@@ -89,6 +91,21 @@ TEST_F(TextFiles, AFolderPickReachesItsOwnEntriesOnly)
               "{}");
     EXPECT_TRUE(rejection_of(call("read_text_file", {{"path", (root / "picked" / "deeper" / "b.json").string()}}))
                     .has_value());
+}
+
+TEST_F(TextFiles, OnlyRegularFilesAreReadOrWrittenAndNothingWaitsOnAPipe)
+{
+    const auto pipe = root / "picked" / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    scope.add_folder((root / "picked").string());
+
+    for (const auto& [operation, arguments] :
+         {std::pair{"read_text_file", nlohmann::json{{"path", pipe.string()}}},
+          std::pair{"write_text_file", nlohmann::json{{"path", pipe.string()}, {"data", "x"}}},
+          std::pair{"read_text_file", nlohmann::json{{"path", (root / "picked" / "deeper").string()}}}})
+        EXPECT_EQ(rejection_of(call(operation, arguments)).value_or("").rfind("Não é um arquivo comum: ", 0), 0u)
+            << operation << " " << arguments;
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(TextFiles, FailuresAndBadArgumentsAreRejections)

@@ -201,6 +201,21 @@ TEST_F(Routing, BackgroundCommandsAnswerFromTheirTaskAfterBeingHandled)
     EXPECT_TRUE(rejection_of(answers->all().front()).has_value());
 }
 
+TEST_F(Routing, ACommandThatThrowsRejectsInsteadOfEndingTheProgram)
+{
+    const auto throwing = [](const std::string&, Completion) { throw std::bad_alloc(); };
+    commands.open_folder = throwing;
+    commands.read_quiz_directory = throwing;
+    for (const char* name : {"open_folder", "read_quiz_directory"}) {
+        const auto recorded = std::make_shared<RecordedAnswers>();
+        BridgeRequest request = page_request(name, {{"path", "/tmp"}}, recorded);
+        EXPECT_TRUE(dispatch_command(request, commands, [](std::function<void()> task) { task(); }));
+        const auto all = recorded->all();
+        ASSERT_FALSE(all.empty()) << name;
+        EXPECT_EQ(rejection_of(all.front()), "O comando " + std::string(name) + " falhou por um erro interno.");
+    }
+}
+
 TEST_F(Routing, AnUnknownNameLeavesTheRequestToTheCaller)
 {
     BridgeRequest request = page_request("open_url", nlohmann::json::object(), answers);

@@ -18,6 +18,12 @@ using testing::HttpRequest;
 using testing::http_response;
 using testing::LoopbackHttpServer;
 
+// Location values that a browser's URL parser reads otherwise than a lax one would.
+const char* const odd_locations[] = {
+    "http:\\\\evil.test\\ok", "http://ev\til.test/ok", "javascript:alert(1)", "http://[zz/", "/\\evil.test/ok",
+    "../page",
+};
+
 // Every site is served by a server on 127.0.0.1, reached as the proxy of http://
 // addresses: nothing leaves the machine.
 void route(const HttpRequest& request, HttpConnection& out) {
@@ -40,6 +46,8 @@ void route(const HttpRequest& request, HttpConnection& out) {
     } else if (t.starts_with("/chain/")) {
         const int step = std::stoi(t.substr(7));
         out.send(http_response(302, "", "Location: /chain/" + std::to_string(step + 1) + "\r\n"));
+    } else if (t.starts_with("/odd/")) {
+        out.send(http_response(302, "redirect body", std::string{"Location: "} + odd_locations[std::stoi(t.substr(5))] + "\r\n"));
     } else if (t == "/to-plain-site") {
         out.send(http_response(307, "", "Location: http://en.wikipedia.org/page\r\n"));
     } else if (t == "/to-foreign") {
@@ -141,6 +149,20 @@ TEST_F(FetchUrlContent, NeverContactsARedirectTargetThatBreaksTheRules) {
     EXPECT_EQ(outcome("http://pt.wikipedia.org/to-ftp"), "rejected: Only http/https URLs are allowed");
     EXPECT_FALSE(server_.was_asked_for("evil.example"));
     EXPECT_EQ(server_.requests().size(), 2u);
+}
+
+TEST_F(FetchUrlContent, ResolvesRedirectTargetsAsABrowserDoes) {
+    const char* const outcomes[] = {
+        "rejected: Domain 'evil.test' is not in the allowed list",
+        "rejected: Domain 'evil.test' is not in the allowed list",
+        "rejected: Only http/https URLs are allowed",
+        "rejected: Invalid URL",
+        "rejected: Domain 'evil.test' is not in the allowed list",
+        "<title>Ol\xC3\xA1</title>",
+    };
+    for (std::size_t i = 0; i < std::size(outcomes); ++i)
+        EXPECT_EQ(outcome("http://pt.wikipedia.org/odd/" + std::to_string(i)), outcomes[i]) << odd_locations[i];
+    EXPECT_FALSE(server_.was_asked_for("evil.test"));
 }
 
 TEST_F(FetchUrlContent, FollowsTenRedirectsAndRefusesTheEleventh) {

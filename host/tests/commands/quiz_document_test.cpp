@@ -1,6 +1,7 @@
 #include "quiz_document.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace studara {
 namespace {
@@ -64,14 +65,14 @@ TEST(QuizAcceptance, WritesMembersInByteOrderAtEveryDepth) {
     const auto document =
         accept_quiz_document(R"({"questoes":[{"z":1,"a":{"y":2,"b":3}}],"nomeSimulado":"P","\u00e9":0,"B":1})");
     ASSERT_TRUE(document);
-    EXPECT_EQ(document->dump(),
+    EXPECT_EQ(*document,
               "{\"B\":1,\"nomeSimulado\":\"P\",\"questoes\":[{\"a\":{\"b\":3,\"y\":2},\"z\":1}],\"\xC3\xA9\":0}");
 }
 
 TEST(QuizAcceptance, KeepsTheLastOfRepeatedMembers) {
     const auto document = accept_quiz_document(R"({"nomeSimulado":"A","questoes":[1],"nomeSimulado":"B"})");
     ASSERT_TRUE(document);
-    EXPECT_EQ((*document)["nomeSimulado"], "B");
+    EXPECT_EQ(nlohmann::json::parse(*document)["nomeSimulado"], "B");
 }
 
 TEST(QuizEntryPath, JoinsWithSlashUnlessTheFolderEndsInASeparator) {

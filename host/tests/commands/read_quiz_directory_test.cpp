@@ -1,5 +1,7 @@
 #include "read_quiz_directory.hpp"
 
+#include "quiz_document.hpp"
+
 #include "temporary_directory.hpp"
 
 #include <gtest/gtest.h>
@@ -19,14 +21,14 @@ const std::string quiz = R"({"nomeSimulado":"Prova","questoes":[1]})";
 nlohmann::json answer_of(const std::string& path) {
     auto result = read_quiz_directory(path);
     if (auto* error = std::get_if<CommandError>(&result)) ADD_FAILURE() << "rejected: " << error->message;
-    auto* value = std::get_if<nlohmann::json>(&result);
-    return value ? *value : nlohmann::json();
+    auto* text = std::get_if<JsonText>(&result);
+    return text ? nlohmann::json::parse(text->text) : nlohmann::json();
 }
 
 std::string rejection_of(const std::string& path) {
     auto result = read_quiz_directory(path);
     auto* error = std::get_if<CommandError>(&result);
-    return error ? error->message : "answered " + std::get<nlohmann::json>(result).dump();
+    return error ? error->message : "answered " + std::get<JsonText>(result).text;
 }
 
 std::vector<std::string> answered_paths(const nlohmann::json& answer) {
@@ -126,6 +128,15 @@ TEST(ReadQuizDirectory, NeverStallsOnAPipeNamedLikeAQuiz) {
     TemporaryDirectory folder;
     ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
     EXPECT_EQ(answer_of(folder.path()), nlohmann::json::array());
+}
+
+TEST(ReadQuizDirectory, LeavesOutFilesTooBigToHoldAndAnswersTheOthers) {
+    TemporaryDirectory folder;
+    folder.write("a.json", quiz);
+    // Sparse files: their size costs no disk.
+    fs::resize_file(folder.write("huge.json", quiz), std::uintmax_t{1} << 40);
+    fs::resize_file(folder.write("limit.json", quiz), max_quiz_file_bytes + 1);
+    EXPECT_EQ(answered_paths(answer_of(folder.path())), std::vector<std::string>{folder / "a.json"});
 }
 
 }

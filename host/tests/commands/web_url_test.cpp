@@ -64,6 +64,37 @@ TEST(ParseWebUrl, RefusesWhatIsNoAbsoluteUrl) {
         EXPECT_FALSE(parse_web_url(input).has_value()) << input;
 }
 
+TEST(ResolveWebUrl, ResolvesReferencesAgainstTheBase) {
+    const auto base = parse_web_url("http://a.b:81/c/d?q#f");
+    ASSERT_TRUE(base);
+    const struct {
+        const char* reference;
+        const char* href;
+    } cases[] = {
+        {"", "http://a.b:81/c/d?q"},
+        {"#g", "http://a.b:81/c/d?q#g"},
+        {"?x", "http://a.b:81/c/d?x"},
+        {"e", "http://a.b:81/c/e"},
+        {"../e", "http://a.b:81/e"},
+        {"/e", "http://a.b:81/e"},
+        {"\\e", "http://a.b:81/e"},
+        {"//x.y/e", "http://x.y/e"},
+        {"/\\x.y/e", "http://x.y/e"},
+        {"http:e", "http://a.b:81/c/e"},
+        {"http:\\\\x.y\\e", "http://x.y/e"},
+        {"https:e", "https://e/"},
+        {"h\tttp://x\n.y/", "http://x.y/"},
+        {"javascript:alert(1)", "javascript:alert(1)"},
+    };
+    for (const auto& c : cases) {
+        const auto url = resolve_web_url(c.reference, *base);
+        ASSERT_TRUE(url) << c.reference;
+        EXPECT_EQ(url->href(), c.href) << c.reference;
+    }
+    for (const char* reference : {"http://[zz/", "http://", "https://a@/"})
+        EXPECT_FALSE(resolve_web_url(reference, *base).has_value()) << reference;
+}
+
 TEST(ParseWebUrl, KeepsTheFragmentOutOfTheRequest) {
     EXPECT_EQ(parse_web_url("https://x.org/a?b#c")->href_without_fragment(), "https://x.org/a?b");
 }

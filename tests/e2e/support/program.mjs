@@ -139,7 +139,7 @@ function killPid(pid, signal = 'SIGKILL') {
 }
 
 // The process and every process below it (the web view's helpers), deepest first.
-function processTree(pid) {
+export function processTree(pid) {
   let children = [];
   try {
     for (const task of readdirSync(`/proc/${pid}/task`)) {

@@ -1,0 +1,184 @@
+// The rows of bench/run measured in the real program, each against its baseline in
+// the same run: paired runs, medians. Run under a virtual display (bench/run does).
+//   node bench/program-rows.mjs <folder of quiz files> <bare reading ms> <bare window binary> [runs]
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { readdir } from 'node:fs/promises';
+import { createProfile, environmentFor, processTree, sleep, startProgram, binary, waitFor } from '../tests/e2e/support/program.mjs';
+
+const [folder, bareReadingMs, bareWindow, runsText] = process.argv.slice(2);
+const runs = Number(runsText || 5);
+const CLOCK_TICKS = 100;  // USER_HZ on Linux
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const row = (what, value, baseline, unit = 'ms') => console.log(
+  `${what.padEnd(58)} ${value.toFixed(1).padStart(8)} ${unit} / ${baseline.toFixed(1).padStart(8)} ${unit} = ${(value / baseline).toFixed(2)}×`,
+);
+
+function processStart(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  const uptime = Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]);
+  return Date.now() - (uptime - Number(fields[19]) / CLOCK_TICKS) * 1000;
+}
+
+// Proportional set size of a process and its helpers, in MiB.
+function treePss(pid) {
+  let kib = 0;
+  for (const member of processTree(pid)) {
+    try {
+      const line = readFileSync(`/proc/${member}/smaps_rollup`, 'utf8').split('\n').find((l) => l.startsWith('Pss:'));
+      kib += Number(line.split(/\s+/)[1]);
+    } catch {
+      // gone
+    }
+  }
+  return kib / 1024;
+}
+
+// Processor seconds used so far by a process and its helpers.
+function treeCpuSeconds(pid) {
+  let ticks = 0;
+  for (const member of processTree(pid)) {
+    try {
+      const fields = readFileSync(`/proc/${member}/stat`, 'utf8').split(') ')[1].split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // gone
+    }
+  }
+  return ticks / CLOCK_TICKS;
+}
+
+// Memory 5 s after start, then the cores used over the following 5 s.
+async function restingCost(child) {
+  await sleep(5000);
+  const pss = treePss(child.pid);
+  const before = treeCpuSeconds(child.pid);
+  await sleep(5000);
+  const cores = (treeCpuSeconds(child.pid) - before) / 5;
+  child.kill('SIGKILL');
+  for (const member of processTree(child.pid)) {
+    try { process.kill(member, 'SIGKILL'); } catch { /* gone */ }
+  }
+  return { pss, cores };
+}
+
+async function bareFirstFrame() {
+  const child = spawn(bareWindow, [], { stdio: ['ignore', 'pipe', 'ignore'] });
+  let out = '';
+  child.stdout.on('data', (chunk) => { out += chunk; });
+  await new Promise((resolve) => child.on('exit', resolve));
+  const [, load, , frame] = out.trim().split(' ').map(Number);
+  return { load, frame };
+}
+
+async function programLoad() {
+  const program = await startProgram(null);
+  try {
+    const started = processStart(program.pid);
+    const loaded = await program.driver.executeScript(
+      'const [n] = performance.getEntriesByType("navigation"); return performance.timeOrigin + n.loadEventEnd;',
+    );
+    return loaded - started;
+  } finally {
+    await program.stop();
+  }
+}
+
+// Start to the library drawn: the first card of the mapped folder, or the empty library.
+async function startToLibrary(profile, selector) {
+  const program = await startProgram(null, { profile });
+  try {
+    const started = processStart(program.pid);
+    const drawn = await waitFor(() => program.driver.executeScript(
+      `return document.querySelector(${JSON.stringify(selector)}) ? Date.now() : 0;`,
+    ), { timeoutMs: 60000, intervalMs: 20, what: selector });
+    return drawn - started;
+  } finally {
+    await program.stop();
+  }
+}
+
+async function profileWith(folders) {
+  const profile = await createProfile();
+  const program = await startProgram(null, { profile });
+  await program.driver.executeScript(
+    "localStorage.setItem('studara_first_visit', 'false');"
+    + "localStorage.setItem('studara_folders', JSON.stringify(arguments[0]));",
+    folders,
+  );
+  await program.stop();
+  return profile;
+}
+
+const files = (await readdir(folder)).length;
+
+// One call of the folder command from the page, into page objects.
+{
+  const program = await startProgram(null);
+  const times = [];
+  try {
+    for (let i = 0; i < runs; i += 1) {
+      times.push(await program.driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        const start = performance.now();
+        __HOST__.core.invoke('read_quiz_directory', { path: arguments[0] })
+          .then((entries) => done(entries.length === ${files} ? performance.now() - start : -1), () => done(-1));
+      `, folder));
+    }
+  } finally {
+    await program.stop();
+  }
+  if (times.some((t) => t < 0)) throw new Error('read_quiz_directory did not answer every file');
+  row(`invoke('read_quiz_directory'), ${files} files, vs bare reading`, median(times), Number(bareReadingMs));
+}
+
+// Start-up with that folder mapped against an empty profile.
+{
+  const mapped = await profileWith([folder]);
+  const empty = await profileWith([]);
+  const withFolder = [];
+  const without = [];
+  try {
+    for (let i = 0; i < runs; i += 1) {
+      without.push(await startToLibrary(empty, '#libraryList .empty-state'));
+      withFolder.push(await startToLibrary(mapped, '#libraryList .library-card'));
+    }
+  } finally {
+    await mapped.remove();
+    await empty.remove();
+  }
+  row(`start to library drawn, ${files} files vs empty profile`, median(withFolder), median(without));
+}
+
+// Start to the page's load event, and the bare window's first frame after its own.
+{
+  const program = [];
+  const bareLoad = [];
+  const bareFrame = [];
+  for (let i = 0; i < runs; i += 1) {
+    const bare = await bareFirstFrame();
+    bareLoad.push(bare.load);
+    bareFrame.push(bare.frame);
+    program.push(await programLoad());
+  }
+  row('start to load event vs bare window', median(program), median(bareLoad));
+  console.log(`${'  (bare window: first frame after load)'.padEnd(58)} ${median(bareFrame).toFixed(1).padStart(8)} ms`);
+}
+
+// Memory and idle processor use, paired runs.
+{
+  const programCost = [];
+  const bareCost = [];
+  for (let i = 0; i < Math.min(runs, 3); i += 1) {
+    bareCost.push(await restingCost(spawn(bareWindow, ['--stay'], { stdio: 'ignore' })));
+    const profile = await createProfile();
+    const child = spawn(binary, [], { env: environmentFor(profile, { STUDARA_AUTOMATION: undefined }), stdio: 'ignore' });
+    programCost.push(await restingCost(child));
+    await profile.remove();
+  }
+  row('memory (PSS of every process) 5 s after start vs bare window', median(programCost.map((c) => c.pss)),
+    median(bareCost.map((c) => c.pss)), 'MiB');
+  console.log(`${'idle processor use, 5–10 s after start (cores)'.padEnd(58)} ${median(programCost.map((c) => c.cores)).toFixed(2).padStart(8)}`
+    + ` / bare window ${median(bareCost.map((c) => c.cores)).toFixed(2)}`);
+}

@@ -1,0 +1,91 @@
+#include "json_nesting.hpp"
+#include "quiz_document.hpp"
+#include "utf8.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace studara {
+namespace {
+
+// The reader the folder command had before: nlohmann's tree, with the same rule.
+std::optional<nlohmann::json> tree_reader(std::string_view text) {
+    if (!is_valid_utf8(text) || text.starts_with("\xEF\xBB\xBF") || json_nesting_depth(text) > max_quiz_nesting)
+        return std::nullopt;
+    auto document = nlohmann::json::parse(text, nullptr, false);
+    if (!document.is_object()) return std::nullopt;
+    const auto questions = document.find("questoes");
+    const auto title = document.find("nomeSimulado");
+    if (questions == document.end() || !questions->is_array() || questions->empty() || title == document.end() ||
+        !title->is_string() || title->get_ref<const std::string&>().empty())
+        return std::nullopt;
+    return document;
+}
+
+std::string quiz_with(const std::string& member) {
+    return R"({"nomeSimulado":"P","questoes":[1],"x":)" + member + "}";
+}
+
+std::string nested(int depth) {
+    return R"({"nomeSimulado":"x","questoes":[)" + std::string(static_cast<std::size_t>(depth - 2), '[') +
+           std::string(static_cast<std::size_t>(depth - 2), ']') + "]}";
+}
+
+TEST(CanonicalJson, AnswersTheSameValuesAsTheTreeReader) {
+    const std::string documents[] = {
+        R"({"nomeSimulado":"A","questoes":[1],"nomeSimulado":"B"})",
+        R"({"nomeSimulado":"A","questoes":[],"questoes":[2]})",
+        R"({"nomeSimulado":"A","questoes":[1],"nomeSimulado":""})",
+        quiz_with(R"({"b":1,"a":2,"b":3,"":4,"A":{"z":[{"y":1,"x":2,"y":0}]}})"),
+        quiz_with(R"("\"\\\/\b\f\n\r\t\u0041\u00e9\u0000")"),
+        quiz_with(R"({"\u00e9":1,"\u0001":2,"é":3,"\"":4})"),
+        quiz_with(R"("\ud83d\ude00 😀")"),
+        quiz_with(R"("\ud800")"),
+        quiz_with(R"("\udc00\ud800")"),
+        quiz_with("\"a\tb\""),
+        quiz_with(R"([12345678901234567890, 123456789012345678901234567890, -9223372036854775809])"),
+        quiz_with(R"([1e308, 1e-400, 0.1, -0, -0.0, 1E+2, 1.5e-7, 0.30000000000000004])"),
+        quiz_with("1e400"),
+        quiz_with("-1e400"),
+        quiz_with("01"),
+        quiz_with("1."),
+        quiz_with(".5"),
+        quiz_with("+1"),
+        quiz_with("NaN"),
+        quiz_with("tru"),
+        quiz_with("[true,false,null]"),
+        quiz_with("nul"),
+        quiz_with("[1,]"),
+        quiz_with("{\"a\":1,}"),
+        nested(127),
+        nested(128),
+        "\xEF\xBB\xBF" + quiz_with("1"),
+        quiz_with("1") + " x",
+        quiz_with("1") + "{}",
+        " \t\r\n" + quiz_with("1") + " \t\r\n",
+        quiz_with("1") + "\f",
+        quiz_with("\"\xC3\x28\""),
+        "[" + quiz_with("1") + "]",
+        R"({"nomeSimulado":"P","questoes":{"0":1}})",
+        R"({"nomeSimulado":7,"questoes":[1]})",
+        "",
+        "{",
+    };
+    for (const auto& text : documents) {
+        const auto expected = tree_reader(text);
+        const auto written = accept_quiz_document(text);
+        ASSERT_EQ(written.has_value(), expected.has_value()) << text;
+        if (!written) continue;
+        const auto value = nlohmann::json::parse(*written, nullptr, false);
+        EXPECT_EQ(value, *expected) << text << "\nwritten: " << *written;
+    }
+}
+
+TEST(CanonicalJson, EscapesNamesAsTheTreeWriterDid) {
+    std::string out;
+    append_json_string(out, std::string("a\"\\\b\f\n\r\t\x01\x1F\x7F/\xC3\xA9", 15));
+    EXPECT_EQ(out, nlohmann::json(std::string("a\"\\\b\f\n\r\t\x01\x1F\x7F/\xC3\xA9", 15)).dump());
+}
+
+}
+}
