@@ -90,11 +90,16 @@ async function openPage({ raw = {}, host = null } = {}) {
 const studaraTexts = (page) => page.evaluate(() => Object.fromEntries(Object.keys(localStorage)
   .filter((key) => key.startsWith('studara_')).sort().map((key) => [key, localStorage.getItem(key)])));
 
-// Clicks the dialog's confirm button and waits for the page to load again.
-async function confirmAndReload(page) {
+// Clicks the dialog's confirm button and waits for the page to load again; after a reset the
+// first-run tour greets the page, and Escape puts it away without marking the visit.
+async function confirmAndReload(page, { tour = false } = {}) {
   const reloaded = page.waitForEvent('load');
   await page.locator('#modalBtnConfirm').click();
   await reloaded;
+  if (tour) {
+    await page.locator('#onboardingModal:not(.hidden)').waitFor();
+    await page.keyboard.press('Escape');
+  }
   await page.locator('.sidebar-nav [data-action="show-settings"]').click();
 }
 
@@ -105,6 +110,8 @@ test('backup, reset and restore through the host give every key back its text, w
   const before = await studaraTexts(page);
   assert.deepEqual(Object.keys(before), Object.keys(raw).sort());
 
+  // The stored zoom's own notice from the start-up may still be up.
+  await page.evaluate(() => document.getElementById('toast-container').replaceChildren());
   await page.locator('[data-action="export-backup"]').click();
   await page.locator('#toast-container .toast').waitFor();
   assert.deepEqual(await toastTexts(page), ['info: Backup exportado com sucesso!']);
@@ -120,7 +127,7 @@ test('backup, reset and restore through the host give every key back its text, w
     dialog.querySelector('#modalBtnConfirm').textContent,
     dialog.querySelector('#modalBtnCancel').textContent,
   ]), ['RESETAR APLICAÇÃO', 'SIM, APAGAR TUDO', 'CANCELAR']);
-  await confirmAndReload(page);
+  await confirmAndReload(page, { tour: true });
   assert.ok(host.calls.some((call) => call.name === 'delete_service_key'));
   const wiped = await page.evaluate(() => ({
     other: localStorage.getItem('outra_chave'),

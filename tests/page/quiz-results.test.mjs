@@ -61,7 +61,7 @@ test('a study attempt from the first question to the result, recorded once', asy
   const tiles = await history.locator('.history-tile').allTextContents();
   assert.equal(tiles.length, 2);
   assert.match(tiles[0], /^50%.+2\/4$/, 'newest first');
-  assert.equal(tiles[1], `25%${new Date(earlier.playedAt).toLocaleDateString(undefined, { dateStyle: 'short' })}1/4`);
+  assert.equal(tiles[1], `25%${new Date(earlier.playedAt).toLocaleDateString('pt-BR')}1/4`);
   assert.ok(await history.locator('.history-tile strong').first().evaluate((el) => el.style.color === 'var(--warning)'));
 
   const [stored] = await storedLibrary(page);

@@ -40,9 +40,9 @@ test('the settings screen shows its heading and cards in order, the later ones r
   assert.deepEqual(layout, {
     visible: ['settingsScreen'],
     heading: 'Configurações do Sistema',
-    titles: ['Diretórios de Simulados', 'Personalização Visual', 'Backup e Sincronização'],
-    icons: ['folder', 'edit', 'download'],
-    delays: ['none', '0s', '0.1s'],
+    titles: ['Diretórios de Simulados', 'Personalização Visual', 'Backup e Sincronização', 'Integração Groq AI'],
+    icons: ['folder', 'edit', 'download', 'shield'],
+    delays: ['none', '0s', '0.1s', '0.15s'],
     assistantPlace: true,
     empty: 'Nenhuma pasta mapeada. Clique em "Adicionar Pasta" para começar.',
   });
