@@ -74,7 +74,8 @@ test('a study attempt from the first question to the result, recorded once', asy
 });
 
 test('an exam with every question confirmed: "Tudo Respondido!", then retry and home', async () => {
-  const { page, context } = await openLibrary(harness, [entry('quiz_t', quiz('Tudo', 2))]);
+  // The fake clock runs with real time until it is paused, before the retry reads the countdown.
+  const { page, context } = await openLibrary(harness, [entry('quiz_t', quiz('Tudo', 2))], { clock: (p) => p.clock.install() });
   await startFromCard(page, 'Tudo', { mode: 'exam' });
   await answer(page, 'A');
   await next(page);
@@ -87,6 +88,7 @@ test('an exam with every question confirmed: "Tudo Respondido!", then retry and 
   assert.equal(await page.locator('#resultScore').textContent(), '1/2');
   assert.equal(await page.getByText('HISTÓRICO DE TENTATIVAS').count(), 0, 'the first attempt has no history to show');
 
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
   await page.locator('[data-action="reset-quiz"]').click();
   assert.ok(await page.locator('#quizScreen').isVisible());
   assert.equal(await page.locator('#questionCounterCompact').textContent(), 'Questão 1 de 2');

@@ -166,7 +166,7 @@ test('confirming study starts an untimed attempt, even right after an exam', asy
   await openLaunch(page, quizOf(3, 'Exame antes'), 'entry-a');
   await page.check('#quizOptionsModal input[value="exam"]');
   await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
-  await page.waitForSelector('#timerDisplay:not(.hidden)', { timeout: 2000 });
+  await page.waitForSelector('#timerDisplay:not(.hidden)');
   await openLaunch(page, quizOf(3, ''), 'entry-b');
   await page.check('#quizOptionsModal input[value="study"]');
   await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
