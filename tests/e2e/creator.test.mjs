@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
-import { startProgram, createProfile, waitFor, sleep } from './support/program.mjs';
+import { startProgram, startReturningUser, createProfile, waitFor, sleep } from './support/program.mjs';
 import { answerDialog } from './support/file-dialogs.mjs';
 
 const run = promisify(execFile);
@@ -24,9 +24,7 @@ async function restart(t, profile) {
 async function firstStart(t) {
   const profile = await createProfile();
   t.after(() => profile.remove());
-  const program = await startProgram(t, { profile });
-  await program.driver.executeScript("localStorage.setItem('studara_first_visit', 'false')");
-  await program.driver.navigate().refresh();
+  const program = await startReturningUser(t, { profile });
   await waitFor(() => program.driver.executeScript("return Object.hasOwn(EventDelegator.handlers, 'show-creator')"),
     { what: 'the page started' });
   return { profile, program };

@@ -7,7 +7,7 @@ import { mkdtemp, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promis
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { startProgram, waitFor } from './support/program.mjs';
+import { startReturningUser, waitFor } from './support/program.mjs';
 
 function quizFile(title, statement, extra = {}) {
   return JSON.stringify({
@@ -31,14 +31,8 @@ const cardPart = (title, selector) => By.xpath(
 
 // Starts the program with the given folder as its one mapped folder and waits for its cards.
 async function startWithFolder(t, folder) {
-  const program = await startProgram(t);
+  const program = await startReturningUser(t, { folders: [folder] });
   const { driver } = program;
-  await driver.executeScript(
-    "localStorage.setItem('studara_first_visit', 'false');"
-    + "localStorage.setItem('studara_folders', JSON.stringify([arguments[0]]));",
-    folder,
-  );
-  await driver.navigate().refresh();
   const titles = await waitFor(async () => {
     const drawn = await cardTitles(driver);
     return drawn.length > 0 && drawn;

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Key } from 'selenium-webdriver';
-import { startProgram, waitFor } from './support/program.mjs';
+import { startReturningUser, waitFor } from './support/program.mjs';
 
 // Everything the start-up leaves on screen, from its first step to its last.
 const START_STATE = `
@@ -38,11 +38,9 @@ const openOverlays = (driver) => driver.executeScript(
 );
 
 test('the page starts inside the program and answers the user without a script error', async (t) => {
-  const program = await startProgram(t);
+  // The first-run tour has its own test; here the start-up alone counts.
+  const program = await startReturningUser(t);
   const { driver } = program;
-  // A fresh profile is greeted by the first-run tour (its own test); here the start-up alone counts.
-  await driver.executeScript("localStorage.setItem('studara_first_visit', 'false');");
-  await driver.navigate().refresh();
 
   const started = await waitFor(async () => {
     const state = await driver.executeScript(START_STATE);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdtemp, rm, truncate, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startProgram, waitFor } from './support/program.mjs';
+import { startReturningUser, waitFor } from './support/program.mjs';
 
 const quiz = JSON.stringify({
   nomeSimulado: 'Prova pequena',
@@ -23,16 +23,10 @@ test('the host survives hostile files and messages', async (t) => {
   await writeFile(path.join(folder, 'enorme.json'), quiz);
   await truncate(path.join(folder, 'enorme.json'), 2 ** 40);
 
-  const program = await startProgram(t);
+  const program = await startReturningUser(t, { folders: [folder] });
   const { driver } = program;
 
   await t.test('a mapped folder with a huge file still shows its other quizzes', async () => {
-    await driver.executeScript(
-      "localStorage.setItem('studara_first_visit', 'false');"
-      + "localStorage.setItem('studara_folders', JSON.stringify([arguments[0]]));",
-      folder,
-    );
-    await driver.navigate().refresh();
     const titles = await waitFor(async () => {
       const drawn = await driver.executeScript(
         "return [...document.querySelectorAll('#libraryList .library-card .lib-title')].map((t) => t.textContent)",

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
-import { startProgram, waitFor } from './support/program.mjs';
+import { startReturningUser, waitFor } from './support/program.mjs';
 
 const execFileAsync = promisify(execFile);
 
@@ -21,11 +21,8 @@ async function shownColour(windowId, { x, y, width, height }) {
 const distance = (a, b) => Math.max(...a.map((value, i) => Math.abs(value - b[i])));
 
 test('every theme switch repaints the main area in the new theme', async (t) => {
-  const program = await startProgram(t);
+  const program = await startReturningUser(t);
   const { driver } = program;
-  // A fresh profile is greeted by the first-run tour, which would cover the main area.
-  await driver.executeScript("localStorage.setItem('studara_first_visit', 'false');");
-  await driver.navigate().refresh();
   await waitFor(() => driver.executeScript("return document.getElementById('libraryList').textContent.trim() !== ''"),
     { timeoutMs: 15000, what: 'the library drawn' });
   const windowId = await program.windowId();

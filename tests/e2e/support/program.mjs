@@ -288,6 +288,19 @@ export async function startProgram(t, { profile, env, args = [], timeoutMs = 450
   return program;
 }
 
+// Starts the program as a returning user (a fresh profile would be greeted by the
+// first-run tour, which covers the page), with the given folders mapped.
+export async function startReturningUser(t, { folders = [], ...options } = {}) {
+  const program = await startProgram(t, options);
+  await program.driver.executeScript(
+    "localStorage.setItem('studara_first_visit', 'false');"
+    + "if (arguments[0].length) localStorage.setItem('studara_folders', JSON.stringify(arguments[0]));",
+    folders,
+  );
+  await program.driver.navigate().refresh();
+  return program;
+}
+
 // Runs the program directly, without WebDriver, to see how it ends.
 export async function runProgram({ profile, env = {}, args = [], timeoutMs = 20000 } = {}) {
   const ownProfile = !profile;
