@@ -55,6 +55,14 @@ test('the ten articles come in their order, each with its icon and title, in the
   await context.close();
 });
 
+test('in the smallest window the articles fit their column: long addresses break instead of widening it', async () => {
+  const { page, context } = await openLibrary(harness, {}, { viewport: { width: 800, height: 600 } });
+  await page.click('.nav-item[data-action="show-help"]');
+  const [scrolled, shown] = await page.locator('#helpContent').evaluate((c) => [c.scrollWidth, c.clientWidth]);
+  assert.ok(scrolled <= shown, `the articles are ${scrolled} px wide in a column of ${shown} px`);
+  await context.close();
+});
+
 test('F1 opens the help from any screen, also while typing, and keeps the typed text', async () => {
   const { page, context } = await openLibrary(harness, {});
   await page.fill('#librarySearch', 'direito');
