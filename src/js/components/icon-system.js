@@ -53,6 +53,14 @@ window.IconSystem = {
     return glyph ? glyph.outerHTML : '';
   },
 
+  // An empty holder for `inject` to fill: a span naming the icon and, when given, its size.
+  holder(name, size) {
+    const holder = document.createElement('span');
+    holder.dataset.icon = name;
+    if (size) holder.dataset.size = size;
+    return holder;
+  },
+
   inject(container) {
     const root = container || document;
     root.querySelectorAll('[data-icon]').forEach((holder) => {

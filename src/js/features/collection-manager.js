@@ -71,10 +71,7 @@ window.CollectionManager = {
       remove.dataset.collection = collection.id;
       remove.dataset.tooltip = 'Excluir pasta';
       remove.setAttribute('aria-label', 'Excluir pasta');
-      const icon = document.createElement('span');
-      icon.dataset.icon = 'cross';
-      icon.dataset.size = 'xs';
-      remove.append(icon);
+      remove.append(IconSystem.holder('cross', 'xs'));
       group.append(this._pill(this.nameOf(collection), collection.id, collection.id === active), remove);
       row.append(group);
     }
@@ -119,11 +116,9 @@ window.CollectionManager = {
       button.dataset.action = 'select-collection-target';
       button.dataset.collectionId = collection.id;
       button.dataset.collectionName = this.nameOf(collection);
-      const icon = document.createElement('span');
-      icon.dataset.icon = 'folder';
       const name = document.createElement('span');
       name.textContent = this.nameOf(collection);
-      button.append(icon, name);
+      button.append(IconSystem.holder('folder'), name);
       list.append(button);
     }
     ModalManager.open('collectionSelectModal');

@@ -196,10 +196,7 @@ window.CreatorManager = {
 
     const status = card.querySelector('.q-status');
     status.replaceChildren();
-    const icon = document.createElement('span');
-    icon.dataset.icon = valid ? 'check' : 'alert';
-    icon.dataset.size = 'xs';
-    status.append(icon);
+    status.append(IconSystem.holder(valid ? 'check' : 'alert', 'xs'));
     IconSystem.inject(status);
   },
 

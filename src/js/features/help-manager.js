@@ -84,13 +84,6 @@ window.HelpManager = {
     return Array.isArray(window.HELP_CONTENT) ? window.HELP_CONTENT : [];
   },
 
-  _icon(name, size) {
-    const holder = document.createElement('span');
-    holder.dataset.icon = name;
-    holder.dataset.size = size;
-    return holder;
-  },
-
   _navLink(article, active) {
     const link = document.createElement('button');
     link.type = 'button';
@@ -99,7 +92,7 @@ window.HelpManager = {
     link.dataset.section = article.id;
     const label = document.createElement('span');
     label.textContent = article.titulo;
-    link.append(this._icon(article.icon, 'xs'), label);
+    link.append(IconSystem.holder(article.icon, 'xs'), label);
     return link;
   },
 
@@ -108,7 +101,7 @@ window.HelpManager = {
     const block = document.createElement('section');
     block.className = 'help-section';
     const heading = document.createElement('h2');
-    heading.append(this._icon(article.icon, 'sm'), document.createTextNode(article.titulo));
+    heading.append(IconSystem.holder(article.icon, 'sm'), document.createTextNode(article.titulo));
     const body = document.createElement('div');
     body.className = 'help-section-body';
     body.innerHTML = article.content;

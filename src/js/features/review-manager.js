@@ -120,9 +120,7 @@ window.ReviewManager = {
     const block = document.createElement('div');
     block.className = 'flex-col flex-center text-center text-success gap-sm p-sm';
     block.setAttribute('role', 'status');
-    const icon = document.createElement('span');
-    icon.dataset.icon = 'check';
-    icon.dataset.size = 'xl';
+    const icon = IconSystem.holder('check', 'xl');
     const heading = document.createElement('h3');
     heading.textContent = 'Tudo Respondido!';
     const line = document.createElement('p');
@@ -139,8 +137,7 @@ window.ReviewManager = {
     block.style.borderRadius = 'var(--radius-md)';
     const title = document.createElement('div');
     title.className = 'flex gap-sm fw-bold text-error text-small mb-sm';
-    const icon = document.createElement('span');
-    icon.dataset.icon = 'flag';
+    const icon = IconSystem.holder('flag');
     const text = document.createElement('span');
     text.textContent = `QUESTÕES MARCADAS (${flagged.length})`;
     title.append(icon, text);
@@ -161,10 +158,8 @@ window.ReviewManager = {
     const outcome = this._OUTCOMES[status];
     const extras = [];
     if (QuizEngine.isFlagged(i)) {
-      const flag = document.createElement('span');
+      const flag = IconSystem.holder('flag', 'xs');
       flag.className = 'text-error';
-      flag.dataset.icon = 'flag';
-      flag.dataset.size = 'xs';
       flag.setAttribute('aria-label', 'Marcada');
       extras.push(flag);
     }
@@ -250,9 +245,7 @@ window.ReviewManager = {
     button.type = 'button';
     button.className = 'btn btn-outline';
     button.dataset.action = 'go-to-library-review';
-    const icon = document.createElement('span');
-    icon.dataset.icon = 'book';
-    button.append(icon, document.createTextNode(' Ver Revisão'));
+    button.append(IconSystem.holder('book'), document.createTextNode(' Ver Revisão'));
     home.after(button);
     IconSystem.inject(button);
   },

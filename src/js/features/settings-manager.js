@@ -43,10 +43,8 @@ window.SettingsManager = {
     const row = document.createElement('div');
     row.className = 'folder-item';
 
-    const icon = document.createElement('span');
+    const icon = IconSystem.holder('folder', 'sm');
     icon.className = 'folder-item-icon';
-    icon.dataset.icon = 'folder';
-    icon.dataset.size = 'sm';
 
     const path = document.createElement('span');
     path.className = 'folder-item-path';
@@ -60,10 +58,7 @@ window.SettingsManager = {
     remove.setAttribute('aria-label', 'Remover pasta');
     remove.dataset.action = 'remove-local-folder';
     remove.dataset.path = folder;
-    const removeIcon = document.createElement('span');
-    removeIcon.dataset.icon = 'trash';
-    removeIcon.dataset.size = 'sm';
-    remove.append(removeIcon);
+    remove.append(IconSystem.holder('trash', 'sm'));
 
     row.append(icon, path, remove);
     return row;
