@@ -41,15 +41,28 @@ window.QuizRenderer = {
     header.focus({ preventScroll: anotherQuestion });
   },
 
+  // The grid as last drawn: the element, the attempt's quiz and, per cell, the state it shows.
+  // A redraw of the same attempt touches only the cells whose state changed.
+  _drawnGrid: { grid: null, quizData: null, looks: [] },
+
   renderGrid() {
     const grid = document.getElementById('questionGrid');
     const state = QuizEngine.getState();
     if (!grid || !state.quizData) return;
     const study = state.mode === CONFIG.QUIZ_MODES.STUDY;
-    const fragment = document.createDocumentFragment();
     const total = state.quizData.questoes.length;
-    for (let i = 0; i < total; i += 1) fragment.appendChild(this._buildGridItem(state, i, study));
-    grid.replaceChildren(fragment);
+    const drawn = this._drawnGrid;
+    const looks = Array.from({ length: total }, (_, i) => this._gridItemLook(state, i, study));
+    if (drawn.grid !== grid || drawn.quizData !== state.quizData || grid.children.length !== total) {
+      const fragment = document.createDocumentFragment();
+      looks.forEach((look, i) => fragment.appendChild(this._buildGridItem(look, i)));
+      grid.replaceChildren(fragment);
+    } else {
+      looks.forEach((look, i) => {
+        if (look.key !== drawn.looks[i].key) this._paintGridItem(grid.children[i], look, i);
+      });
+    }
+    this._drawnGrid = { grid, quizData: state.quizData, looks };
   },
 
   // Collapses or restores the information bar; the choice lasts until the page reloads.
@@ -315,28 +328,37 @@ window.QuizRenderer = {
     return span;
   },
 
-  _buildGridItem(state, i, study) {
+  _gridItemLook(state, i, study) {
     const status = QuizEngine.getQuestionStatus(i);
     const current = i === state.currentQuestion;
     const flagged = QuizEngine.isFlagged(i);
-    let className = current ? 'grid-item current' : 'grid-item';
-    if (status === 'correct') className += study ? ' answered-correct' : ' visited';
-    else if (status === 'incorrect') className += study ? ' answered-incorrect' : ' visited';
-    else if (status === 'skipped') className += ' visited';
+    return { status, current, flagged, study, key: `${status} ${current} ${flagged} ${study}` };
+  },
 
+  _buildGridItem(look, i) {
     const button = document.createElement('button');
     button.type = 'button';
-    button.className = className;
     button.textContent = String(i + 1);
     button.dataset.action = 'jump-to-question';
     button.dataset.index = String(i);
     button.setAttribute('role', 'listitem');
+    this._paintGridItem(button, look, i);
+    return button;
+  },
+
+  // Everything of a cell that follows the question's state; a redrawn cell looks as a new one.
+  _paintGridItem(button, { status, current, flagged, study }, i) {
+    let className = current ? 'grid-item current' : 'grid-item';
+    if (status === 'correct') className += study ? ' answered-correct' : ' visited';
+    else if (status === 'incorrect') className += study ? ' answered-incorrect' : ' visited';
+    else if (status === 'skipped') className += ' visited';
+    button.className = className;
     const answered = status === 'correct' || status === 'incorrect';
     const statusLabel = !study && answered ? this._EXAM_ANSWERED_LABEL : this._STATUS_LABELS[status];
     button.setAttribute('aria-label', `Questão ${i + 1}${flagged ? ' (marcada)' : ''}, ${current ? 'atual' : statusLabel}`);
     button.setAttribute('aria-current', current ? 'true' : 'false');
     if (flagged) button.style.outline = '2px solid var(--error)';
-    return button;
+    else button.removeAttribute('style');
   },
 
   _updateNavigation(view, study) {
