@@ -186,12 +186,13 @@ const files = (await readdir(folder)).length;
 // ---- confirming an answer ----
 
 // Click on "Confirmar" to the next frame drawn, on a 1,000-question study quiz kept in the
-// library (so each confirmation also rewrites the study session), median of 20 confirmations.
+// library (so each confirmation also rewrites the study session), median of 20 confirmations;
+// also the part spent in the click's script, and a frame with nothing to draw anew.
 async function confirmAnswerRow() {
   const program = await startProgram(null);
   try {
     await program.driver.manage().setTimeouts({ script: 300000 });
-    const times = await program.driver.executeAsyncScript(`
+    const figures = await program.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
       const quiz = {
@@ -207,26 +208,34 @@ async function confirmAnswerRow() {
       (async () => {
         const { id } = StorageManager.addToLibrary(quiz);
         ScreenManager.resumeSession({ quizData: quiz, libraryId: id, mode: 'study' });
-        const times = [];
+        const figures = { frame: [], script: [], idle: [] };
         for (let i = 0; i < 20; i += 1) {
           document.querySelector('#questionContainer input').click();
           await frame();
+          let start = performance.now();
           await frame();
-          const start = performance.now();
+          figures.idle.push(performance.now() - start);
+          start = performance.now();
           document.getElementById('confirmBtn').click();
+          figures.script.push(performance.now() - start);
           await frame();
-          times.push(performance.now() - start);
+          figures.frame.push(performance.now() - start);
           document.getElementById('nextBtn').click();
           await frame();
         }
-        return times;
+        return figures;
       })().then(done, (error) => done(String(error)));
     `);
-    if (!Array.isArray(times)) throw new Error(`confirming an answer: ${times}`);
-    return median(times);
+    if (typeof figures !== 'object') throw new Error(`confirming an answer: ${figures}`);
+    return { frame: median(figures.frame), script: median(figures.script), idle: median(figures.idle) };
   } finally {
     await program.stop();
   }
 }
 
-row('confirm an answer, 1,000-question study quiz (aim 33 ms)', await confirmAnswerRow(), 33);
+{
+  const confirmation = await confirmAnswerRow();
+  row('confirm an answer, 1,000-question study quiz (aim 33 ms)', confirmation.frame, 33);
+  console.log(`${'  (of which the click\'s script; a frame with no change)'.padEnd(58)} ${confirmation.script.toFixed(1).padStart(8)} ms;`
+    + ` ${confirmation.idle.toFixed(1)} ms`);
+}

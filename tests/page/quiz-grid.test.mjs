@@ -44,21 +44,25 @@ for (const mode of ['study', 'exam']) {
     await startFromCard(page, 'Grade', { mode });
     await watchGrid(page);
 
+    // Each step: what the user does, the cells it redraws, the glyph the flag button then shows.
     const steps = [
-      ['a choice', () => pick(page, 'A'), []],
-      ['a right answer confirmed', () => confirm(page), [0]],
-      ['the next question', () => next(page), [0, 1]],
-      ['a flag', () => flag(page), [1]],
-      ['a skip', () => next(page), [1, 2]],
-      ['a jump through the grid', () => jumpTo(page, 5), [2, 4]],
-      ['another flag', () => flag(page), [4]],
-      ['that flag taken off', () => flag(page), [4]],
-      ['a wrong answer confirmed', async () => { await pick(page, 'B'); await confirm(page); }, [4]],
-      ['a jump back', () => jumpTo(page, 1), [0, 4]],
+      ['a choice', () => pick(page, 'A'), [], 'flag'],
+      ['a right answer confirmed', () => confirm(page), [0], 'flag'],
+      ['the next question', () => next(page), [0, 1], 'flag'],
+      ['a flag', () => flag(page), [1], 'flagFilled'],
+      ['a skip', () => next(page), [1, 2], 'flag'],
+      ['a jump through the grid', () => jumpTo(page, 5), [2, 4], 'flag'],
+      ['another flag', () => flag(page), [4], 'flagFilled'],
+      ['that flag taken off', () => flag(page), [4], 'flag'],
+      ['a wrong answer confirmed', async () => { await pick(page, 'B'); await confirm(page); }, [4], 'flag'],
+      ['a jump back', () => jumpTo(page, 1), [0, 4], 'flag'],
     ];
-    for (const [what, action, cells] of steps) {
+    const flagGlyph = () => page.locator('[data-action="flag-question"] [data-icon]')
+      .evaluate((holder) => (holder.querySelector('svg') ? holder.dataset.icon : 'none'));
+    for (const [what, action, cells, glyph] of steps) {
       await action();
       assert.deepEqual(await writtenCells(page), cells, what);
+      assert.equal(await flagGlyph(), glyph, what);
     }
 
     const { shown, fresh } = await page.evaluate(() => {

@@ -372,17 +372,21 @@ window.QuizRenderer = {
     show('nextBtn', view.isAnswered && !view.isLast);
     show('finishBtn', view.isAnswered && view.isLast);
 
+    // Values that stay as they are are not written again: each write costs a style pass.
     const score = document.querySelector('#quizScreen .score-display');
-    if (score) score.style.visibility = study ? 'visible' : 'hidden';
+    const visibility = study ? 'visible' : 'hidden';
+    if (score && score.style.visibility !== visibility) score.style.visibility = visibility;
     this._setText('correctCount', String(state.correctCount));
     this._setText('incorrectCount', String(state.incorrectCount));
 
     const percent = ((view.index + 1) / view.total) * 100;
     const fill = document.getElementById('progressFill');
     if (fill) {
-      fill.style.width = `${percent}%`;
+      const width = `${percent}%`;
+      if (fill.style.width !== width) fill.style.width = width;
       const track = fill.closest('[role="progressbar"]');
-      if (track) track.setAttribute('aria-valuenow', String(Math.round(percent)));
+      const value = String(Math.round(percent));
+      if (track && track.getAttribute('aria-valuenow') !== value) track.setAttribute('aria-valuenow', value);
     }
     this._setText('questionCounterCompact', `Questão ${view.index + 1} de ${view.total}`);
 
@@ -390,9 +394,11 @@ window.QuizRenderer = {
     if (flag) {
       flag.classList.toggle('active', view.isFlagged);
       flag.setAttribute('aria-pressed', view.isFlagged ? 'true' : 'false');
+      // A glyph drawn anew repaints the button, so only a changed one is drawn.
       const icon = flag.querySelector('[data-icon]');
-      if (icon) {
-        icon.dataset.icon = view.isFlagged ? 'flagFilled' : 'flag';
+      const glyph = view.isFlagged ? 'flagFilled' : 'flag';
+      if (icon && (icon.dataset.icon !== glyph || !icon.firstChild)) {
+        icon.dataset.icon = glyph;
         IconSystem.inject(flag);
       }
     }
@@ -401,7 +407,7 @@ window.QuizRenderer = {
   _updateModeIndicator(study) {
     const indicator = document.getElementById('modeIndicator');
     if (!indicator) return;
-    indicator.textContent = study ? 'ESTUDO' : 'EXAME';
+    this._setText('modeIndicator', study ? 'ESTUDO' : 'EXAME');
     indicator.classList.toggle('text-success', study);
     indicator.classList.toggle('text-error', !study);
   },
