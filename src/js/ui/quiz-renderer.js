@@ -1,5 +1,6 @@
 // Draws the question screen and the question grid from QuizEngine; keeps no state of its own
-// but what it last drew: the question, and the grid cell by cell. Every text that comes from a quiz goes in as plain text.
+// but what it last drew: the question, and the grid cell by cell.
+// Every text that comes from a quiz goes in as plain text.
 window.QuizRenderer = {
   _STATUS_LABELS: {
     correct: 'correta',
