@@ -182,3 +182,60 @@ const files = (await readdir(folder)).length;
   console.log(`${'idle processor use, 5–10 s after start (cores)'.padEnd(58)} ${median(programCost.map((c) => c.cores)).toFixed(2).padStart(8)}`
     + ` / bare window ${median(bareCost.map((c) => c.cores)).toFixed(2)}`);
 }
+
+// ---- confirming an answer ----
+
+// Click on "Confirmar" to the next frame drawn, on a 1,000-question study quiz kept in the
+// library (so each confirmation also rewrites the study session), median of 20 confirmations;
+// also the part spent in the click's script, and a frame with nothing to draw anew.
+async function confirmAnswerRow() {
+  const program = await startProgram(null);
+  try {
+    await program.driver.manage().setTimeouts({ script: 300000 });
+    const figures = await program.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      const quiz = {
+        nomeSimulado: 'Mil questões',
+        questoes: Array.from({ length: 1000 }, (_, i) => ({
+          id: i + 1,
+          enunciado: 'Enunciado ' + (i + 1) + ' ' + 'texto '.repeat(30),
+          tipo: 'unica',
+          alternativas: ['a', 'b', 'c', 'd'].map((id) => ({ id, texto: 'Opção ' + id + ' da questão ' + (i + 1) })),
+          respostasCorretas: [i % 2 ? 'a' : 'b'],
+        })),
+      };
+      (async () => {
+        const { id } = StorageManager.addToLibrary(quiz);
+        ScreenManager.resumeSession({ quizData: quiz, libraryId: id, mode: 'study' });
+        const figures = { frame: [], script: [], idle: [] };
+        for (let i = 0; i < 20; i += 1) {
+          document.querySelector('#questionContainer input').click();
+          await frame();
+          let start = performance.now();
+          await frame();
+          figures.idle.push(performance.now() - start);
+          start = performance.now();
+          document.getElementById('confirmBtn').click();
+          figures.script.push(performance.now() - start);
+          await frame();
+          figures.frame.push(performance.now() - start);
+          document.getElementById('nextBtn').click();
+          await frame();
+        }
+        return figures;
+      })().then(done, (error) => done(String(error)));
+    `);
+    if (typeof figures !== 'object') throw new Error(`confirming an answer: ${figures}`);
+    return { frame: median(figures.frame), script: median(figures.script), idle: median(figures.idle) };
+  } finally {
+    await program.stop();
+  }
+}
+
+{
+  const confirmation = await confirmAnswerRow();
+  row('confirm an answer, 1,000-question study quiz (aim 33 ms)', confirmation.frame, 33);
+  console.log(`${'  (of which the click\'s script; a frame with no change)'.padEnd(58)} ${confirmation.script.toFixed(1).padStart(8)} ms;`
+    + ` ${confirmation.idle.toFixed(1)} ms`);
+}

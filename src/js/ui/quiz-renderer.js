@@ -1,5 +1,6 @@
 // Draws the question screen and the question grid from QuizEngine; keeps no state of its own
-// but the question last drawn. Every text that comes from a quiz goes in as plain text.
+// but what it last drew: the question, and the grid cell by cell.
+// Every text that comes from a quiz goes in as plain text.
 window.QuizRenderer = {
   _STATUS_LABELS: {
     correct: 'correta',
@@ -41,15 +42,28 @@ window.QuizRenderer = {
     header.focus({ preventScroll: anotherQuestion });
   },
 
+  // The grid as last drawn: the element, the attempt's quiz and, per cell, the state it shows.
+  // A redraw of the same attempt touches only the cells whose state changed.
+  _drawnGrid: { grid: null, quizData: null, looks: [] },
+
   renderGrid() {
     const grid = document.getElementById('questionGrid');
     const state = QuizEngine.getState();
     if (!grid || !state.quizData) return;
     const study = state.mode === CONFIG.QUIZ_MODES.STUDY;
-    const fragment = document.createDocumentFragment();
     const total = state.quizData.questoes.length;
-    for (let i = 0; i < total; i += 1) fragment.appendChild(this._buildGridItem(state, i, study));
-    grid.replaceChildren(fragment);
+    const drawn = this._drawnGrid;
+    const looks = Array.from({ length: total }, (_, i) => this._gridItemLook(state, i, study));
+    if (drawn.grid !== grid || drawn.quizData !== state.quizData || grid.children.length !== total) {
+      const fragment = document.createDocumentFragment();
+      looks.forEach((look, i) => fragment.appendChild(this._buildGridItem(look, i)));
+      grid.replaceChildren(fragment);
+    } else {
+      looks.forEach((look, i) => {
+        if (look.key !== drawn.looks[i].key) this._paintGridItem(grid.children[i], look, i);
+      });
+    }
+    this._drawnGrid = { grid, quizData: state.quizData, looks };
   },
 
   // Collapses or restores the information bar; the choice lasts until the page reloads.
@@ -315,28 +329,37 @@ window.QuizRenderer = {
     return span;
   },
 
-  _buildGridItem(state, i, study) {
+  _gridItemLook(state, i, study) {
     const status = QuizEngine.getQuestionStatus(i);
     const current = i === state.currentQuestion;
     const flagged = QuizEngine.isFlagged(i);
-    let className = current ? 'grid-item current' : 'grid-item';
-    if (status === 'correct') className += study ? ' answered-correct' : ' visited';
-    else if (status === 'incorrect') className += study ? ' answered-incorrect' : ' visited';
-    else if (status === 'skipped') className += ' visited';
+    return { status, current, flagged, study, key: `${status} ${current} ${flagged} ${study}` };
+  },
 
+  _buildGridItem(look, i) {
     const button = document.createElement('button');
     button.type = 'button';
-    button.className = className;
     button.textContent = String(i + 1);
     button.dataset.action = 'jump-to-question';
     button.dataset.index = String(i);
     button.setAttribute('role', 'listitem');
+    this._paintGridItem(button, look, i);
+    return button;
+  },
+
+  // Everything of a cell that follows the question's state; a redrawn cell looks as a new one.
+  _paintGridItem(button, { status, current, flagged, study }, i) {
+    let className = current ? 'grid-item current' : 'grid-item';
+    if (status === 'correct') className += study ? ' answered-correct' : ' visited';
+    else if (status === 'incorrect') className += study ? ' answered-incorrect' : ' visited';
+    else if (status === 'skipped') className += ' visited';
+    button.className = className;
     const answered = status === 'correct' || status === 'incorrect';
     const statusLabel = !study && answered ? this._EXAM_ANSWERED_LABEL : this._STATUS_LABELS[status];
     button.setAttribute('aria-label', `Questão ${i + 1}${flagged ? ' (marcada)' : ''}, ${current ? 'atual' : statusLabel}`);
     button.setAttribute('aria-current', current ? 'true' : 'false');
     if (flagged) button.style.outline = '2px solid var(--error)';
-    return button;
+    else button.removeAttribute('style');
   },
 
   _updateNavigation(view, study) {
@@ -350,17 +373,21 @@ window.QuizRenderer = {
     show('nextBtn', view.isAnswered && !view.isLast);
     show('finishBtn', view.isAnswered && view.isLast);
 
+    // Values that stay as they are are not written again: each write costs a style pass.
     const score = document.querySelector('#quizScreen .score-display');
-    if (score) score.style.visibility = study ? 'visible' : 'hidden';
+    const visibility = study ? 'visible' : 'hidden';
+    if (score && score.style.visibility !== visibility) score.style.visibility = visibility;
     this._setText('correctCount', String(state.correctCount));
     this._setText('incorrectCount', String(state.incorrectCount));
 
     const percent = ((view.index + 1) / view.total) * 100;
     const fill = document.getElementById('progressFill');
     if (fill) {
-      fill.style.width = `${percent}%`;
+      const width = `${percent}%`;
+      if (fill.style.width !== width) fill.style.width = width;
       const track = fill.closest('[role="progressbar"]');
-      if (track) track.setAttribute('aria-valuenow', String(Math.round(percent)));
+      const value = String(Math.round(percent));
+      if (track && track.getAttribute('aria-valuenow') !== value) track.setAttribute('aria-valuenow', value);
     }
     this._setText('questionCounterCompact', `Questão ${view.index + 1} de ${view.total}`);
 
@@ -368,9 +395,11 @@ window.QuizRenderer = {
     if (flag) {
       flag.classList.toggle('active', view.isFlagged);
       flag.setAttribute('aria-pressed', view.isFlagged ? 'true' : 'false');
+      // A glyph drawn anew repaints the button, so only a changed one is drawn.
       const icon = flag.querySelector('[data-icon]');
-      if (icon) {
-        icon.dataset.icon = view.isFlagged ? 'flagFilled' : 'flag';
+      const glyph = view.isFlagged ? 'flagFilled' : 'flag';
+      if (icon && (icon.dataset.icon !== glyph || !icon.firstChild)) {
+        icon.dataset.icon = glyph;
         IconSystem.inject(flag);
       }
     }
@@ -379,7 +408,7 @@ window.QuizRenderer = {
   _updateModeIndicator(study) {
     const indicator = document.getElementById('modeIndicator');
     if (!indicator) return;
-    indicator.textContent = study ? 'ESTUDO' : 'EXAME';
+    this._setText('modeIndicator', study ? 'ESTUDO' : 'EXAME');
     indicator.classList.toggle('text-success', study);
     indicator.classList.toggle('text-error', !study);
   },
