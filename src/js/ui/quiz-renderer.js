@@ -152,8 +152,7 @@ window.QuizRenderer = {
 
     const title = document.createElement('div');
     title.className = 'flex gap-sm fw-bold';
-    const icon = document.createElement('span');
-    icon.dataset.icon = right ? 'check' : 'xCircle';
+    const icon = IconSystem.holder(right ? 'check' : 'xCircle');
     const text = document.createElement('span');
     text.textContent = right ? 'RESPOSTA CORRETA' : 'RESPOSTA INCORRETA';
     title.append(icon, text);
@@ -201,7 +200,7 @@ window.QuizRenderer = {
     button.style.cssText = 'border: 1px dashed var(--border-glass); opacity: 0.85;';
     button.dataset.action = 'request-justification';
     button.dataset.index = String(view.index);
-    button.append(this._iconHolder('shield'), this._textSpan('SOLICITAR JUSTIFICATIVA (AI)'));
+    button.append(IconSystem.holder('shield'), this._textSpan('SOLICITAR JUSTIFICATIVA (AI)'));
     box.appendChild(button);
     return box;
   },
@@ -216,7 +215,7 @@ window.QuizRenderer = {
 
     const header = document.createElement('div');
     header.className = 'flex gap-sm mb-md text-caption text-muted font-mono';
-    header.append(this._iconHolder('shield', 'sm'), this._textSpan('JUSTIFICATIVA DA IA'));
+    header.append(IconSystem.holder('shield', 'sm'), this._textSpan('JUSTIFICATIVA DA IA'));
     content.appendChild(header);
 
     const record = explanation !== null && typeof explanation === 'object' ? explanation : null;
@@ -257,7 +256,7 @@ window.QuizRenderer = {
       if (doc) {
         const button = this._linkButton(doc);
         button.classList.add('mt-md');
-        button.append(this._iconHolder('externalLink', 'sm'), this._textSpan('Ver Documentação Oficial'));
+        button.append(IconSystem.holder('externalLink', 'sm'), this._textSpan('Ver Documentação Oficial'));
         content.appendChild(button);
       }
     }
@@ -314,13 +313,6 @@ window.QuizRenderer = {
     title.style.cssText = 'min-width: 0; overflow: hidden; text-overflow: ellipsis; white-space: nowrap;';
     button.appendChild(title);
     return button;
-  },
-
-  _iconHolder(name, size) {
-    const holder = document.createElement('span');
-    holder.dataset.icon = name;
-    if (size) holder.dataset.size = size;
-    return holder;
   },
 
   _textSpan(text) {
