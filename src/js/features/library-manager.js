@@ -8,6 +8,12 @@ window.LibraryManager = {
   // Drawn cards by entry, reused while the library is unchanged, so that a keystroke in the
   // search field or a new sort order only picks and orders cards: { revision, byEntry: Map }.
   _cardCache: { revision: -1, byEntry: new Map() },
+  // The grid draws its list a slice at a time, the next one once the last drawn card comes within
+  // a screen of view, so that a keystroke in the search field costs the cards that can be seen,
+  // not every card stored. The list on show: key names its query, sort and filter.
+  _SLICE: 60,
+  _shown: { key: null, entries: [], sessions: {}, drawn: 0 },
+  _sliceObserver: null,
 
   // The review tab's choice of sources and quantity; the grid keeps the last two current.
   _reviewSelection: new Set(),
@@ -52,15 +58,45 @@ window.LibraryManager = {
     const sorter = this._sorters[sortValue] || this._sorters.recent;
     entries = entries.slice().sort(sorter);
 
+    // A new query, order or filter starts again from the first slice; any other redraw draws as
+    // many cards as were drawn, so that the scroll position stays where it was.
+    const key = JSON.stringify([query, sortValue, this._currentCollection]);
+    const count = key === this._shown.key ? Math.max(this._SLICE, this._shown.drawn) : this._SLICE;
+    this._shown = { key, entries, sessions: {}, drawn: 0 };
     if (entries.length === 0) {
+      this._watchEnd(grid);
       grid.replaceChildren(this._el('div', 'empty-state',
         query ? 'Nenhum resultado encontrado.' : 'Nenhum simulado salvo ainda.'));
       return;
     }
 
-    const sessions = StorageManager.getAllSessions();
+    this._shown.sessions = StorageManager.getAllSessions();
     this._dropStaleCards();
-    grid.replaceChildren(...entries.map((item) => this._cardFor(item, sessions[item.id] || null)));
+    grid.replaceChildren();
+    this._drawMore(grid, count);
+  },
+
+  // Appends the next `count` cards of the list on show.
+  _drawMore(grid, count) {
+    const shown = this._shown;
+    const next = shown.entries.slice(shown.drawn, shown.drawn + count);
+    grid.append(...next.map((item) => this._cardFor(item, shown.sessions[item.id] || null)));
+    shown.drawn += next.length;
+    this._watchEnd(grid);
+  },
+
+  // Watches the last drawn card while the list has more to draw. A hidden grid is never in view,
+  // so nothing is drawn on the review tab or another screen until the grid shows again.
+  _watchEnd(grid) {
+    if (!this._sliceObserver) {
+      this._sliceObserver = new IntersectionObserver((records) => {
+        const last = grid.lastElementChild;
+        const seen = records.some((record) => record.isIntersecting && record.target === last);
+        if (seen && this._shown.drawn === grid.children.length) this._drawMore(grid, this._SLICE);
+      }, { root: grid.closest('.main-content'), rootMargin: '0px 0px 100% 0px' });
+    }
+    this._sliceObserver.disconnect();
+    if (this._shown.drawn < this._shown.entries.length) this._sliceObserver.observe(grid.lastElementChild);
   },
 
   // Every drawn card goes stale once the library changes.
