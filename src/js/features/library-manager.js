@@ -11,8 +11,9 @@ window.LibraryManager = {
   _cache: { revision: -1, library: null, cards: new Map(), texts: new Map(), sorted: new Map() },
   // The grid draws its list a slice at a time, the next one once the last drawn card comes within
   // a screen of view, so that a keystroke in the search field costs the cards that can be seen,
-  // not every card stored. The list on show: key names its query, sort and filter.
-  _SLICE: 60,
+  // not every card stored. A slice fills a few screens, in whole rows for one to six columns.
+  // The list on show: key names its query, sort and filter.
+  _SLICE: 36,
   _shown: { key: null, entries: [], sessions: {}, drawn: 0 },
   _sliceObserver: null,
 
