@@ -65,17 +65,28 @@ window.LibraryManager = {
     // many cards as were drawn, so that the scroll position stays where it was.
     const key = JSON.stringify([query, sortValue, this._currentCollection]);
     const count = key === this._shown.key ? Math.max(this._SLICE, this._shown.drawn) : this._SLICE;
-    this._shown = { key, entries, sessions: {}, drawn: 0 };
     if (entries.length === 0) {
+      this._shown = { key, entries, sessions: {}, drawn: 0 };
       this._watchEnd(grid);
       grid.replaceChildren(this._el('div', 'empty-state',
         query ? 'Nenhum resultado encontrado.' : 'Nenhum simulado salvo ainda.'));
       return;
     }
 
-    this._shown.sessions = StorageManager.getAllSessions();
-    grid.replaceChildren();
-    this._drawMore(grid, count);
+    const sessions = StorageManager.getAllSessions();
+    const cards = entries.slice(0, count).map((item) => this._cardFor(item, sessions[item.id] || null));
+    // The leading cards already in place stay untouched: a keystroke that keeps the first cards
+    // costs no style, layout or paint for them.
+    let kept = 0;
+    while (kept < cards.length && grid.children[kept] === cards[kept]) kept += 1;
+    if (kept === 0) {
+      grid.replaceChildren(...cards);
+    } else {
+      while (grid.children.length > kept) grid.lastElementChild.remove();
+      grid.append(...cards.slice(kept));
+    }
+    this._shown = { key, entries, sessions, drawn: cards.length };
+    this._watchEnd(grid);
   },
 
   // Appends the next `count` cards of the list on show.
