@@ -68,6 +68,12 @@ test('a search or a new order after scrolling draws the first cards of its own l
   const reordered = await cardTitles(page);
   assert.ok(reordered.length < matches.length);
   assert.deepEqual(reordered, oldest.slice(0, reordered.length));
+
+  await page.locator('#librarySort').selectOption('recent');
+  await page.locator('#librarySearch').fill('');
+  const again = await cardTitles(page);
+  assert.ok(again.length < ENTRIES);
+  assert.deepEqual(again, allTitles.slice(0, again.length));
   await context.close();
 });
 

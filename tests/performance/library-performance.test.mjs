@@ -84,7 +84,7 @@ test(`drawing and searching a library of ${ENTRIES} entries`, async (t) => {
 
   const round = (list) => list.map((ms) => Math.round(ms));
   t.diagnostic(`baseline, 15,000 plain elements (ms): ${Math.round(baseline)}`);
-  t.diagnostic(`full draw of ${ENTRIES} cards (ms): ${round(drawTimes).join(', ')}`);
+  t.diagnostic(`draw of new cards, the first of ${ENTRIES} (ms): ${round(drawTimes).join(', ')}`);
   t.diagnostic(`keystrokes typing "${query}" every ${KEY_INTERVAL_MS} ms (ms, input to drawn frame): ${round(keystrokes).join(', ')}`);
   const drawFactor = median(drawTimes) / baseline;
   const keystrokeFactor = Math.max(...keystrokes) / baseline;
