@@ -233,9 +233,56 @@ async function confirmAnswerRow() {
   }
 }
 
+// ---- library search keystroke ----
+// A keystroke in the library's search field with 2,000 entries stored, from its input event to the
+// next frame drawn; keys typed one at a time, each measured on its own. Aim: median ≤ 50 ms, max ≤ 100 ms.
+async function librarySearchKeystrokes() {
+  const { entry } = await import('../tests/support/library-fixtures.mjs');
+  const subjects = ['Direito Penal', 'Direito Civil', 'Anatomia', 'Farmacologia', 'Matemática', 'História'];
+  const library = Array.from({ length: 2000 }, (_, i) => entry(`quiz_${i}_bench`, `${subjects[i % subjects.length]} ${i}`, {
+    daysAfterBase: -i,
+    quizOptions: { descricao: `Simulado número ${i}`, tags: ['bench', `lote${i % 10}`], questions: 1 },
+    metaOverrides: { timesPlayed: 3, lastPlayed: Date.UTC(2024, 5, 1), averageScore: i % 101,
+      history: [{ playedAt: 1, score: 80, correct: 4, total: 5 }, { playedAt: 0, score: 40, correct: 2, total: 5 }] },
+  }));
+  const program = await startProgram(null);
+  try {
+    const { driver } = program;
+    await driver.executeScript(
+      "localStorage.setItem('studara_first_visit', 'false'); localStorage.setItem('studara_library', arguments[0]);",
+      JSON.stringify(library),
+    );
+    await driver.navigate().refresh();
+    await waitFor(() => driver.executeScript("return document.querySelector('#libraryList .library-card') !== null"),
+      { timeoutMs: 60000, intervalMs: 50, what: 'the library drawn' });
+    await driver.executeScript(`
+      window.__keystrokes = [];
+      document.getElementById('librarySearch').addEventListener('input', () => {
+        const start = performance.now();
+        requestAnimationFrame(() => setTimeout(() => window.__keystrokes.push(performance.now() - start), 0));
+      }, true);
+    `);
+    const { Key } = await import('selenium-webdriver');
+    const field = await driver.findElement({ id: 'librarySearch' });
+    const keys = [...'direito penal', ...Array(7).fill(Key.BACK_SPACE)];
+    for (const [n, key] of keys.entries()) {
+      await field.sendKeys(key);
+      await waitFor(() => driver.executeScript('return window.__keystrokes.length;').then((count) => count > n),
+        { timeoutMs: 30000, intervalMs: 20, what: 'the keystroke drawn' });
+    }
+    const times = await driver.executeScript('return window.__keystrokes;');
+    row('library search keystroke, 2,000 entries: median vs aim 50', median(times), 50);
+    row('library search keystroke, 2,000 entries: max vs aim 100', Math.max(...times), 100);
+  } finally {
+    await program.stop();
+  }
+}
+
 {
   const confirmation = await confirmAnswerRow();
   row('confirm an answer, 1,000-question study quiz (aim 33 ms)', confirmation.frame, 33);
   console.log(`${'  (of which the click\'s script; a frame with no change)'.padEnd(58)} ${confirmation.script.toFixed(1).padStart(8)} ms;`
     + ` ${confirmation.idle.toFixed(1)} ms`);
 }
+
+await librarySearchKeystrokes();

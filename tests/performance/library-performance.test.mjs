@@ -33,7 +33,10 @@ function median(list) {
 
 test(`drawing and searching a library of ${ENTRIES} entries`, async (t) => {
   const { page, context } = await openLibrary(harness, { studara_library: library }, { timeout: 120000 });
-  assert.equal((await cardTitles(page)).length, ENTRIES);
+  // The grid draws the newest cards first, a slice at a time.
+  const firstDrawn = await cardTitles(page);
+  assert.ok(firstDrawn.length > 0 && firstDrawn.length < ENTRIES);
+  assert.deepEqual(firstDrawn, library.slice(0, firstDrawn.length).map((e) => e.data.nomeSimulado));
 
   const baselines = await page.evaluate(() => Array.from({ length: 5 }, () => {
     const start = performance.now();
@@ -74,12 +77,14 @@ test(`drawing and searching a library of ${ENTRIES} entries`, async (t) => {
   await page.keyboard.type(query, { delay: KEY_INTERVAL_MS });
   await page.waitForFunction((n) => window.__keystrokes.length === n, query.length, { timeout: 120000 });
   const keystrokes = await page.evaluate(() => window.__keystrokes);
-  const expected = library.filter((e) => e.data.nomeSimulado.toLowerCase().includes(query)).length;
-  assert.equal((await cardTitles(page)).length, expected);
+  const expected = library.map((e) => e.data.nomeSimulado).filter((title) => title.toLowerCase().includes(query));
+  const found = await cardTitles(page);
+  assert.ok(found.length > 0);
+  assert.deepEqual(found, expected.slice(0, found.length));
 
   const round = (list) => list.map((ms) => Math.round(ms));
   t.diagnostic(`baseline, 15,000 plain elements (ms): ${Math.round(baseline)}`);
-  t.diagnostic(`full draw of ${ENTRIES} cards (ms): ${round(drawTimes).join(', ')}`);
+  t.diagnostic(`draw of new cards, the first of ${ENTRIES} (ms): ${round(drawTimes).join(', ')}`);
   t.diagnostic(`keystrokes typing "${query}" every ${KEY_INTERVAL_MS} ms (ms, input to drawn frame): ${round(keystrokes).join(', ')}`);
   const drawFactor = median(drawTimes) / baseline;
   const keystrokeFactor = Math.max(...keystrokes) / baseline;

@@ -5,9 +5,17 @@ window.LibraryManager = {
   _activeTab: 'simulados',
   _currentCollection: '',
   _skeleton: null,
-  // Drawn cards by entry, reused while the library is unchanged, so that a keystroke in the
-  // search field or a new sort order only picks and orders cards: { revision, byEntry: Map }.
-  _cardCache: { revision: -1, byEntry: new Map() },
+  // Kept while the library is unchanged, so that a keystroke in the search field or a new sort
+  // order only picks and orders: the drawn card of each entry, each entry's lower-cased search
+  // texts, and the library sorted by each order asked for.
+  _cache: { revision: -1, library: null, cards: new Map(), texts: new Map(), sorted: new Map() },
+  // The grid draws its list a slice at a time, the next one once the last drawn card comes within
+  // a screen of view, so that a keystroke in the search field costs the cards that can be seen,
+  // not every card stored. A slice fills a few screens, in whole rows for one to six columns.
+  // The list on show: key names its query, sort and filter.
+  _SLICE: 36,
+  _shown: { key: null, entries: [], sessions: {}, drawn: 0 },
+  _sliceObserver: null,
 
   // The review tab's choice of sources and quantity; the grid keeps the last two current.
   _reviewSelection: new Set(),
@@ -47,37 +55,89 @@ window.LibraryManager = {
     const query = searchField ? searchField.value.toLowerCase().trim() : '';
     const sortValue = sortSelect ? sortSelect.value : 'recent';
 
-    let entries = this._entriesInScope(library);
-    if (query) entries = entries.filter((item) => this._matches(item, query));
-    const sorter = this._sorters[sortValue] || this._sorters.recent;
-    entries = entries.slice().sort(sorter);
+    // A stable sort keeps the order of any part of the list, so the sorted library is filtered.
+    this._dropStale(library);
+    const scope = this._scopeIds();
+    const entries = this._sorted(library, sortValue).filter((item) => (!scope || scope.has(item.id))
+      && (!query || this._searchTexts(item).some((text) => text.includes(query))));
 
+    // A new query, order or filter starts again from the first slice; any other redraw draws as
+    // many cards as were drawn, so that the scroll position stays where it was.
+    const key = JSON.stringify([query, sortValue, this._currentCollection]);
+    const count = key === this._shown.key ? Math.max(this._SLICE, this._shown.drawn) : this._SLICE;
     if (entries.length === 0) {
+      this._shown = { key, entries, sessions: {}, drawn: 0 };
+      this._watchEnd(grid);
       grid.replaceChildren(this._el('div', 'empty-state',
         query ? 'Nenhum resultado encontrado.' : 'Nenhum simulado salvo ainda.'));
       return;
     }
 
     const sessions = StorageManager.getAllSessions();
-    this._dropStaleCards();
-    grid.replaceChildren(...entries.map((item) => this._cardFor(item, sessions[item.id] || null)));
+    const cards = entries.slice(0, count).map((item) => this._cardFor(item, sessions[item.id] || null));
+    // The leading cards already in place stay untouched: a keystroke that keeps the first cards
+    // costs no style, layout or paint for them.
+    let kept = 0;
+    while (kept < cards.length && grid.children[kept] === cards[kept]) kept += 1;
+    if (kept === 0) {
+      grid.replaceChildren(...cards);
+    } else {
+      while (grid.children.length > kept) grid.lastElementChild.remove();
+      grid.append(...cards.slice(kept));
+    }
+    this._shown = { key, entries, sessions, drawn: cards.length };
+    this._watchEnd(grid);
   },
 
-  // Every drawn card goes stale once the library changes.
-  _dropStaleCards() {
+  // Appends the next `count` cards of the list on show.
+  _drawMore(grid, count) {
+    const shown = this._shown;
+    const next = shown.entries.slice(shown.drawn, shown.drawn + count);
+    grid.append(...next.map((item) => this._cardFor(item, shown.sessions[item.id] || null)));
+    shown.drawn += next.length;
+    this._watchEnd(grid);
+  },
+
+  // Watches the last drawn card while the list has more to draw. A hidden grid is never in view,
+  // so nothing is drawn on the review tab or another screen until the grid shows again.
+  _watchEnd(grid) {
+    if (!this._sliceObserver) {
+      this._sliceObserver = new IntersectionObserver((records) => {
+        const last = grid.lastElementChild;
+        const seen = records.some((record) => record.isIntersecting && record.target === last);
+        if (seen && this._shown.drawn === grid.children.length) this._drawMore(grid, this._SLICE);
+      }, { root: grid.closest('.main-content'), rootMargin: '0px 0px 100% 0px' });
+    }
+    this._sliceObserver.disconnect();
+    if (this._shown.drawn < this._shown.entries.length) this._sliceObserver.observe(grid.lastElementChild);
+  },
+
+  // Everything kept goes stale once the library changes.
+  _dropStale(library) {
+    const cache = this._cache;
     const revision = StorageManager.getLibraryRevision();
-    if (this._cardCache.revision === revision) return;
-    this._cardCache.revision = revision;
-    this._cardCache.byEntry.clear();
+    if (cache.revision === revision && cache.library === library) return;
+    cache.revision = revision;
+    cache.library = library;
+    cache.cards.clear();
+    cache.texts.clear();
+    cache.sorted.clear();
+  },
+
+  _sorted(library, sortValue) {
+    const order = Object.hasOwn(this._sorters, sortValue) ? sortValue : 'recent';
+    const sorted = this._cache.sorted;
+    if (!sorted.has(order)) sorted.set(order, library.slice().sort(this._sorters[order]));
+    return sorted.get(order);
   },
 
   // A card drawn earlier for the same entry, session and mode, else a new one. Cards are keyed
   // by the entry itself, so that two entries sharing an id still get a card each.
   _cardFor(item, session) {
-    const cache = this._cardCache;
+    const cache = this._cache;
     const selecting = this._selection.active;
     const key = `${selecting ? 'selecting' : 'plain'}|${session ? JSON.stringify(session) : ''}`;
-    const cached = cache.byEntry.get(item);
+    const cached = cache.cards.get(item);
     if (cached && cached.key === key) {
       // A card comes back as a fresh one would: with its menu closed and its mark current,
       // since the selection may have changed while the card was off the grid.
@@ -90,25 +150,34 @@ window.LibraryManager = {
     this.renderCard(item, holder, session);
     const card = holder.firstChild;
     IconSystem.inject(card);
-    cache.byEntry.set(item, { key, card });
+    cache.cards.set(item, { key, card });
     return card;
+  },
+
+  // The ids that the collection filter keeps, or null when it keeps every entry.
+  _scopeIds() {
+    if (!this._currentCollection) return null;
+    const collection = CollectionManager.getCollections().find((c) => c.id === this._currentCollection);
+    if (!collection) return null;
+    return new Set(Array.isArray(collection.items) ? collection.items : []);
   },
 
   // The entries that the collection filter keeps, in library order.
   _entriesInScope(library) {
-    if (!this._currentCollection) return library;
-    const collection = CollectionManager.getCollections().find((c) => c.id === this._currentCollection);
-    if (!collection) return library;
-    const items = new Set(Array.isArray(collection.items) ? collection.items : []);
-    return library.filter((item) => items.has(item.id));
+    const ids = this._scopeIds();
+    return ids ? library.filter((item) => ids.has(item.id)) : library;
   },
 
-  _matches(item, query) {
-    const data = item.data || {};
-    const tags = Array.isArray(data.tags) ? data.tags.map((tag) => Utils.toText(tag ?? '')).join(' ') : '';
-    return Utils.toText(data.nomeSimulado ?? '').toLowerCase().includes(query)
-      || Utils.toText(data.descricao ?? '').toLowerCase().includes(query)
-      || tags.toLowerCase().includes(query);
+  // The title, the description and the tags joined by blanks, lower-cased: a query matches within one of them.
+  _searchTexts(item) {
+    const texts = this._cache.texts;
+    if (!texts.has(item)) {
+      const data = item.data || {};
+      const tags = Array.isArray(data.tags) ? data.tags.map((tag) => Utils.toText(tag ?? '')).join(' ') : '';
+      texts.set(item, [Utils.toText(data.nomeSimulado ?? ''), Utils.toText(data.descricao ?? ''), tags]
+        .map((text) => text.toLowerCase()));
+    }
+    return texts.get(item);
   },
 
   _title(item) {
