@@ -262,7 +262,7 @@ window.LibraryManager = {
 
     const questions = this._el('span');
     questions.dataset.tooltip = 'Questões';
-    questions.append(this._icon('quiz', 'xs'));
+    questions.append(IconSystem.holder('quiz', 'xs'));
     const figures = this._el('div', 'lib-card-meta-info');
     figures.append(questions, this._el('span', '', this._el('strong')));
     const titleGroup = this._el('div', 'lib-title-group');
@@ -272,10 +272,10 @@ window.LibraryManager = {
 
     const played = this._el('span');
     played.dataset.tooltip = 'Vezes jogado';
-    played.append(this._icon('play', 'xs'));
+    played.append(IconSystem.holder('play', 'xs'));
     const last = this._el('span');
     last.dataset.tooltip = 'Última vez';
-    last.append(this._icon('history', 'xs'));
+    last.append(IconSystem.holder('history', 'xs'));
     const stats = this._el('div', 'lib-stats-icons');
     stats.append(played, last);
     const footer = this._el('div', 'lib-card-footer');
@@ -283,14 +283,14 @@ window.LibraryManager = {
 
     const main = this._el('button', 'btn btn-primary btn-play-main');
     main.type = 'button';
-    main.append(this._icon('play'), this._el('span'));
+    main.append(IconSystem.holder('play'), this._el('span'));
     const menuButton = this._el('button', 'btn btn-ghost');
     menuButton.type = 'button';
     menuButton.dataset.action = 'toggle-card-menu';
     menuButton.dataset.tooltip = 'Mais opções';
     menuButton.setAttribute('aria-label', 'Mais opções');
     menuButton.setAttribute('aria-haspopup', 'true');
-    menuButton.append(this._icon('moreVertical'));
+    menuButton.append(IconSystem.holder('moreVertical'));
     const remove = this._menuItem('Excluir', 'trash', 'delete-quiz');
     remove.classList.add('text-error');
     const menu = this._el('div', 'card-context-menu hidden');
@@ -314,7 +314,7 @@ window.LibraryManager = {
   _wrongBadgeMini(count) {
     const badge = this._el('span', 'lib-wrong-badge-mini');
     badge.dataset.tooltip = `${count} questões para revisão`;
-    badge.append(this._icon('alert', 'xs'), String(count));
+    badge.append(IconSystem.holder('alert', 'xs'), String(count));
     return badge;
   },
 
@@ -357,15 +357,8 @@ window.LibraryManager = {
     const button = this._el('button', 'menu-item');
     button.type = 'button';
     button.dataset.action = action;
-    button.append(this._icon(icon, 'xs'), this._el('span', '', label));
+    button.append(IconSystem.holder(icon, 'xs'), this._el('span', '', label));
     return button;
-  },
-
-  _icon(name, size) {
-    const holder = document.createElement('span');
-    holder.dataset.icon = name;
-    if (size) holder.dataset.size = size;
-    return holder;
   },
 
   _el(tag, className, text) {
@@ -455,7 +448,7 @@ window.LibraryManager = {
 
   _reviewNotice() {
     const notice = this._el('div', 'review-info-notice mb-md');
-    notice.append(this._icon('info', 'sm'),
+    notice.append(IconSystem.holder('info', 'sm'),
       this._el('span', '', 'O rastreamento de erros funciona apenas para simulados salvos na Biblioteca Local.'));
     return notice;
   },
@@ -531,7 +524,7 @@ window.LibraryManager = {
     const start = this._el('button', 'btn btn-primary w-full');
     start.type = 'button';
     start.dataset.action = 'start-review-quiz';
-    start.append(this._icon('play'), this._el('span', '', 'Iniciar Revisão'));
+    start.append(IconSystem.holder('play'), this._el('span', '', 'Iniciar Revisão'));
     const fragment = document.createDocumentFragment();
     fragment.append(section, start);
     return fragment;
