@@ -107,7 +107,7 @@ async function profileWith(folders) {
     + "localStorage.setItem('studara_folders', JSON.stringify(arguments[0]));",
     folders,
   );
-  await program.stop();
+  await program.closeAsUser();
   return profile;
 }
 

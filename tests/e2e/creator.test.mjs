@@ -30,13 +30,6 @@ async function firstStart(t) {
   return { profile, program };
 }
 
-// Closed as a user closes it, so that the web view writes its storage out.
-async function close(program) {
-  await program.closeWindow();
-  assert.equal((await program.waitForExit(15000)).code, 0);
-  await program.stop();
-}
-
 // Laid out and not hidden. Opacity is not asked: under Xvfb the web view starts no CSS animation,
 // so a screen's fade-in stays at its first frame (opacity 0) while it answers the pointer as usual.
 const visible = (driver, selector) => waitFor(async () => {
@@ -143,7 +136,7 @@ test('a quiz written and reordered in the creator is saved to a file that the li
   await waitFor(() => driver.executeScript(
     "return StorageManager.getLibrary().some((e) => e.filePath === arguments[0])", target), { what: 'the file in the library' });
 
-  await close(program);
+  await program.closeAsUser();
   ({ driver } = await restart(t, profile));
   assert.deepEqual(await driver.executeScript("return JSON.parse(localStorage.getItem('studara_folders'))"), [folder]);
   const library = await waitFor(async () => {
@@ -165,7 +158,7 @@ test('a draft typed in the creator is stored by the autosave and restored after 
   await typeInto(driver, '#builderTitle', 'Rascunho guardado');
   await waitFor(() => driver.executeScript("return localStorage.getItem('studara_draft')"), { what: 'the autosaved draft' });
 
-  await close(program);
+  await program.closeAsUser();
   ({ driver } = await restart(t, profile));
   await (await visible(driver, '.nav-item[data-action="show-creator"]')).click();
   const notice = await visible(driver, '#creatorEditNotice');

@@ -14,12 +14,6 @@ const SCREEN = `
     flag: localStorage.getItem('studara_first_visit'),
   };`;
 
-async function closed(program) {
-  await program.closeWindow();
-  assert.equal((await program.waitForExit(15000)).code, 0);
-  await program.stop();
-}
-
 test('a fresh profile shows the tour over the library; after "Começar!" a restart does not', async (t) => {
   const profile = await createProfile();
   t.after(() => profile.remove());
@@ -41,7 +35,7 @@ test('a fresh profile shows the tour over the library; after "Começar!" a resta
   const finished = await first.driver.executeScript(SCREEN);
   assert.equal(finished.tour, false);
   assert.equal(finished.flag, 'false');
-  await closed(first);
+  await first.closeAsUser();
 
   const second = await startProgram(t, { profile });
   await waitFor(async () => (await second.driver.executeScript(SCREEN)).library,
@@ -53,5 +47,5 @@ test('a fresh profile shows the tour over the library; after "Começar!" a resta
   );
   assert.equal(later.tour, false);
   assert.equal(later.flag, 'false');
-  await closed(second);
+  await second.closeAsUser();
 });

@@ -11,12 +11,6 @@ const KEY = 'studara_e2e_marca';
 const read = (program) => program.driver.executeScript(`return localStorage.getItem('${KEY}')`);
 const write = (program, value) => program.driver.executeScript(`localStorage.setItem('${KEY}', '${value}')`);
 
-async function closed(program) {
-  await program.closeWindow();
-  assert.equal((await program.waitForExit(15000)).code, 0);
-  await program.stop();
-}
-
 test('local storage survives a restart, and a deleted profile starts as a first visit', async (t) => {
   const profile = await createProfile();
   t.after(() => profile.remove());
@@ -26,17 +20,17 @@ test('local storage survives a restart, and a deleted profile starts as a first 
   assert.ok(existsSync(profile.cacheFolder), 'cache under $XDG_CACHE_HOME/com.studara.desktop');
   assert.equal(await read(first), null);
   await write(first, 'primeira');
-  await closed(first);
+  await first.closeAsUser();
 
   const second = await startProgram(t, { profile });
   assert.equal(await read(second), 'primeira');
-  await closed(second);
+  await second.closeAsUser();
 
   await rm(profile.dataFolder, { recursive: true, force: true });
   const third = await startProgram(t, { profile });
   assert.ok(existsSync(profile.dataFolder), 'the profile folder is made again');
   assert.equal(await read(third), null);
-  await closed(third);
+  await third.closeAsUser();
 });
 
 test('local storage survives the process being killed', async (t) => {

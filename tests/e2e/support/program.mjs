@@ -12,6 +12,7 @@
 //   await program.windowId()            X window id of the window `main`
 //   await program.closeWindow()         Alt+F4 on the window, as a user would
 //   await program.waitForExit(ms)       -> { code, stderr } once the process has ended
+//   await program.closeAsUser()         closes the window, waits for exit code 0, then stops
 //   await program.stop()                ends the session and the process (idempotent)
 //
 // Options: startProgram(t, { profile, env, args, timeoutMs })
@@ -239,6 +240,14 @@ export async function startProgram(t, { profile, env, args = [], timeoutMs = 450
       const window = await program.windowId();
       await execFileAsync('xdotool', ['windowactivate', '--sync', window]);
       await execFileAsync('xdotool', ['key', '--clearmodifiers', 'alt+F4']);
+    },
+
+    // Closed as a user closes it, so that the web view writes its storage out; then ended.
+    async closeAsUser() {
+      await program.closeWindow();
+      const { code, stderr } = await program.waitForExit(15000);
+      if (code !== 0) throw new Error(`the program ended with ${code} when closed:\n${stderr}`);
+      await program.stop();
     },
 
     async waitForExit(ms = 10000) {
