@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,9 +28,10 @@ constexpr std::size_t quiz_size = 20 * 1024;
 
 // A quiz of realistic shape: accented Portuguese statements, four alternatives each.
 std::string quiz_text(int number) {
-    std::string text = "{\n  \"nomeSimulado\": \"Simulado de Legisla\u00e7\u00e3o " + std::to_string(number) +
-                       "\",\n  \"descricao\": \"Quest\u00f5es de revis\u00e3o\",\n  \"tags\": [\"direito\", \"revis\u00e3o\"],\n"
-                       "  \"questoes\": [";
+    std::string text =
+        "{\n  \"nomeSimulado\": \"Simulado de Legisla\u00e7\u00e3o " + std::to_string(number) +
+        "\",\n  \"descricao\": \"Quest\u00f5es de revis\u00e3o\",\n  \"tags\": [\"direito\", \"revis\u00e3o\"],\n"
+        "  \"questoes\": [";
     for (int q = 1; text.size() < quiz_size - 600; ++q) {
         if (q > 1) text += ",";
         text += "\n    {\"id\": " + std::to_string(q) +
@@ -94,7 +95,7 @@ std::size_t write_quiz_folder(const std::string& folder) {
     return bytes;
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     // --write <folder>: only fills the folder, for the benchmarks of the real program.

@@ -1,34 +1,34 @@
 #pragma once
 
+#include "app/app_context.h"
+#include "app/automation.h"
+#include "app/gobject_ptr.h"
+
 #include <webkit2/webkit2.h>
 
 #include <memory>
 #include <string>
 #include <variant>
 
-#include "app/app_context.h"
-#include "app/automation.h"
-#include "app/gobject_ptr.h"
-
 namespace studara::app {
 
 // The window `main` with its web view showing the page. Closing it ends the
 // GTK main loop.
 class MainWindow {
- public:
-  // The error's description when the web view profile folder cannot be made.
-  static std::variant<std::unique_ptr<MainWindow>, std::string> open(const AppContext& context,
-                                                                      const WindowRecord& record);
+public:
+    // The error's description when the web view profile folder cannot be made.
+    static std::variant<std::unique_ptr<MainWindow>, std::string> open(const AppContext& context,
+                                                                       const WindowRecord& record);
 
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
- private:
-  MainWindow() = default;
+private:
+    MainWindow() = default;
 
-  GObjectPtr<WebKitWebContext> web_context_;
-  GObjectPtr<WebKitUserContentManager> content_;
-  AutomationTarget automation_target_{};
+    GObjectPtr<WebKitWebContext> web_context_;
+    GObjectPtr<WebKitUserContentManager> content_;
+    AutomationTarget automation_target_{};
 };
 
 }  // namespace studara::app

@@ -3,10 +3,9 @@
 #include "commands/command_result.hpp"
 
 #include <nlohmann/json.hpp>
-
-#include <variant>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace studara::bridge {
 

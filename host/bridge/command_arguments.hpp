@@ -3,7 +3,6 @@
 #include "commands/command_result.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,13 +16,11 @@ using Argument = std::variant<T, CommandError>;
 // "invalid args" error that says what is wrong with it.
 Argument<std::string> take_string_argument(const nlohmann::json& arguments, std::string_view command,
                                            std::string_view member);
-Argument<bool> take_bool_argument(const nlohmann::json& arguments, std::string_view command,
-                                  std::string_view member);
+Argument<bool> take_bool_argument(const nlohmann::json& arguments, std::string_view command, std::string_view member);
 Argument<double> take_number_argument(const nlohmann::json& arguments, std::string_view command,
                                       std::string_view member);
 
-CommandError argument_error(std::string_view command, std::string_view member,
-                            std::string_view message);
+CommandError argument_error(std::string_view command, std::string_view member, std::string_view message);
 
 // The reader's message for a value of the wrong type.
 std::string unexpected_type_message(const nlohmann::json& value, std::string_view expected);

@@ -19,15 +19,11 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
-std::string not_regular_file(const std::string& path)
-{
-    return "Não é um arquivo comum: " + path;
-}
+std::string not_regular_file(const std::string& path) { return "Não é um arquivo comum: " + path; }
 
 }  // namespace
 
-CommandResult read_text_file(const std::string& path)
-{
+CommandResult read_text_file(const std::string& path) {
     auto content = read_regular_file(path);
     if (const auto* failure = std::get_if<FileReadFailure>(&content)) {
         if (failure->kind == FileReadFailure::Kind::system)
@@ -35,13 +31,11 @@ CommandResult read_text_file(const std::string& path)
         return CommandError{not_regular_file(path)};
     }
     std::string& text = std::get<std::string>(content);
-    if (text.starts_with(utf8_byte_order_mark))
-        text.erase(0, utf8_byte_order_mark.size());
+    if (text.starts_with(utf8_byte_order_mark)) text.erase(0, utf8_byte_order_mark.size());
     return nlohmann::json(std::move(text));
 }
 
-CommandResult write_text_file(const std::string& path, const std::string& text)
-{
+CommandResult write_text_file(const std::string& path, const std::string& text) {
     // Only a regular file is replaced: a pipe or a device at the path is left alone.
     struct stat attributes {};
     if (::stat(path.c_str(), &attributes) == 0 && !S_ISREG(attributes.st_mode))

@@ -52,4 +52,4 @@ private:
     std::vector<RootMember> root_members_;
 };
 
-}
+}  // namespace studara

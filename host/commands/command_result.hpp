@@ -4,8 +4,12 @@
 #include <variant>
 namespace studara {
 // A native command answers a JSON value or rejects with a text.
-struct CommandError { std::string message; };
+struct CommandError {
+    std::string message;
+};
 // An answer already written as JSON text, sent on as it stands.
-struct JsonText { std::string text; };
+struct JsonText {
+    std::string text;
+};
 using CommandResult = std::variant<nlohmann::json, CommandError, JsonText>;
-}
+}  // namespace studara

@@ -21,4 +21,4 @@ bool run_contained(const char* where, Work&& work) noexcept {
     return false;
 }
 
-}
+}  // namespace studara

@@ -9,4 +9,4 @@ namespace studara {
 // printable ASCII and tabs and parses as a media type ("text/html; charset=utf-8").
 std::optional<std::string> charset_of_content_type(std::string_view header_value);
 
-}
+}  // namespace studara

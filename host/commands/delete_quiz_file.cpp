@@ -24,4 +24,4 @@ CommandResult delete_quiz_file(const std::string& path) {
     return nlohmann::json(nullptr);
 }
 
-}
+}  // namespace studara

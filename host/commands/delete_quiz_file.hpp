@@ -10,4 +10,4 @@ namespace studara {
 // or the system's error text.
 CommandResult delete_quiz_file(const std::string& path);
 
-}
+}  // namespace studara

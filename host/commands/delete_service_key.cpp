@@ -11,4 +11,4 @@ void delete_service_key(CommandCallback done) {
     });
 }
 
-}
+}  // namespace studara

@@ -7,4 +7,4 @@ namespace studara {
 // with the keyring's error text.
 void delete_service_key(CommandCallback done);
 
-}
+}  // namespace studara

@@ -9,4 +9,4 @@ namespace studara {
 // "windows-1252" or "UTF-16LE", or nothing for a label that names no encoding.
 std::optional<std::string_view> encoding_for_label(std::string_view label);
 
-}
+}  // namespace studara

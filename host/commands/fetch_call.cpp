@@ -28,16 +28,19 @@ std::optional<std::string_view> header_value(std::string_view line, std::string_
     return trimmed(line.substr(name.size() + 1));
 }
 
-}
+}  // namespace
 
 FetchCall::FetchCall(std::string address, Callback done)
-    : address_{std::move(address)}, done_{std::move(done)}, deadline_{std::chrono::steady_clock::now() + REQUEST_TIMEOUT} {}
+    : address_{std::move(address)},
+      done_{std::move(done)},
+      deadline_{std::chrono::steady_clock::now() + REQUEST_TIMEOUT} {}
 
 FetchCall::~FetchCall() = default;
 
 void FetchCall::answer(CommandResult result) {
     transfer_.reset();
-    if (auto done = std::exchange(done_, nullptr)) run_contained("resposta de fetch_url_content", [&] { done(std::move(result)); });
+    if (auto done = std::exchange(done_, nullptr))
+        run_contained("resposta de fetch_url_content", [&] { done(std::move(result)); });
 }
 
 bool FetchCall::start() {
@@ -143,7 +146,8 @@ std::size_t FetchCall::take_header(std::string_view line) {
         const auto space = line.find(' ');
         if (space != std::string_view::npos) {
             const auto code = line.substr(space + 1, 3);
-            if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            if (code.size() == 3 && std::all_of(code.begin(), code.end(),
+                                                [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 status_ = std::stol(std::string{code});
         }
     } else if (trimmed(line).empty()) {
@@ -167,4 +171,4 @@ std::size_t FetchCall::on_body(char* data, std::size_t size, std::size_t count, 
     return size * count;
 }
 
-}
+}  // namespace studara

@@ -71,4 +71,4 @@ private:
     std::string body_;
 };
 
-}
+}  // namespace studara

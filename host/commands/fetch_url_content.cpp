@@ -111,4 +111,4 @@ void UrlFetcher::fetch(std::string url, std::function<void(CommandResult)> done)
     loop_->submit(std::make_unique<FetchCall>(std::move(url), std::move(done)));
 }
 
-}
+}  // namespace studara

@@ -28,4 +28,4 @@ private:
     std::unique_ptr<Loop> loop_;
 };
 
-}
+}  // namespace studara

@@ -14,4 +14,4 @@ FileKind file_kind_of(const std::string& path) {
     return FileKind::other;
 }
 
-}
+}  // namespace studara

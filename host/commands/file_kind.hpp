@@ -8,4 +8,4 @@ enum class FileKind { unreadable, directory, regular_file, other };
 
 FileKind file_kind_of(const std::string& path);
 
-}
+}  // namespace studara

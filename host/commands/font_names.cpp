@@ -10,8 +10,7 @@ namespace {
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Decodes the code point that starts at `i` of valid UTF-8 text, with its length.
@@ -51,7 +50,7 @@ std::string ascii_lower(std::string_view text) {
     return lower;
 }
 
-}
+}  // namespace
 
 std::optional<std::string> font_name_from_registration(std::string_view registered_name) {
     std::string name = utf8_lossy(registered_name);
@@ -74,4 +73,4 @@ nlohmann::json font_list_answer(const std::set<std::string>& names) {
     return nlohmann::json(names);
 }
 
-}
+}  // namespace studara

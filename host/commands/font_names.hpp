@@ -1,7 +1,6 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,4 +22,4 @@ std::optional<std::string> font_name_from_file_name(std::string_view file_name);
 // The command's answer: the names in ascending byte order, or FALLBACK_FONTS when empty.
 nlohmann::json font_list_answer(const std::set<std::string>& names);
 
-}
+}  // namespace studara

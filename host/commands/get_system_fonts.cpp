@@ -15,4 +15,4 @@ CommandResult get_system_fonts() {
     return font_list_answer(names);
 }
 
-}
+}  // namespace studara

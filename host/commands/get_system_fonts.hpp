@@ -7,4 +7,4 @@ namespace studara {
 // without duplicates, in ascending byte order. Never rejects.
 CommandResult get_system_fonts();
 
-}
+}  // namespace studara

@@ -18,4 +18,4 @@ std::string http_failure_text(HttpFailure kind, std::string_view url) {
     return text;
 }
 
-}
+}  // namespace studara

@@ -10,4 +10,4 @@ enum class HttpFailure { builder, sending_request, following_redirect, body };
 
 std::string http_failure_text(HttpFailure kind, std::string_view url = {});
 
-}
+}  // namespace studara

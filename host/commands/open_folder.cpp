@@ -11,4 +11,4 @@ CommandResult open_folder(const std::string& path) {
     return nlohmann::json(nullptr);
 }
 
-}
+}  // namespace studara

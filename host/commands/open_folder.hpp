@@ -9,4 +9,4 @@ namespace studara {
 // "Not a directory", "program not found" or the system's error text.
 CommandResult open_folder(const std::string& path);
 
-}
+}  // namespace studara

@@ -26,7 +26,7 @@ int hex_value(char c) {
     return -1;
 }
 
-}
+}  // namespace
 
 void append_percent_encoded(std::string& out, unsigned char byte, PercentEncodeSet set) {
     if (!in_set(byte, set)) {
@@ -53,4 +53,4 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
-}
+}  // namespace studara

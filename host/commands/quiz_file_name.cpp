@@ -14,8 +14,6 @@ std::string_view file_name_of(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool is_quiz_file_name(std::string_view file_name) {
-    return file_extension(file_name) == "json";
-}
+bool is_quiz_file_name(std::string_view file_name) { return file_extension(file_name) == "json"; }
 
-}
+}  // namespace studara

@@ -13,4 +13,4 @@ std::string_view file_name_of(std::string_view path);
 // Quiz files are exactly the files whose extension is "json", in lower case.
 bool is_quiz_file_name(std::string_view file_name);
 
-}
+}  // namespace studara

@@ -45,7 +45,7 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     answer += '}';
 }
 
-}
+}  // namespace
 
 CommandResult read_quiz_directory(const std::string& path) {
     if (refers_upward_or_home(path)) return CommandError{"Invalid directory path"};
@@ -71,4 +71,4 @@ CommandResult read_quiz_directory(const std::string& path) {
     return JsonText{std::move(answer)};
 }
 
-}
+}  // namespace studara

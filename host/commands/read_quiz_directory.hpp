@@ -11,4 +11,4 @@ namespace studara {
 // Synchronous: it reads every file before answering.
 CommandResult read_quiz_directory(const std::string& path);
 
-}
+}  // namespace studara

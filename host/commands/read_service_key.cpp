@@ -16,4 +16,4 @@ void read_service_key(CommandCallback done) {
     });
 }
 
-}
+}  // namespace studara

@@ -7,4 +7,4 @@ namespace studara {
 // "Stored key is not valid text" or the keyring's error text.
 void read_service_key(CommandCallback done);
 
-}
+}  // namespace studara

@@ -21,4 +21,4 @@ std::variant<std::string, FileReadFailure> read_regular_file(
     const std::string& path, std::size_t max_bytes = std::numeric_limits<std::size_t>::max() / 2,
     std::size_t padding = 0);
 
-}
+}  // namespace studara

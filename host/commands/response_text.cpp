@@ -17,4 +17,4 @@ CommandResult response_text_answer(std::string_view body, std::optional<std::str
     return nlohmann::json(std::move(text));
 }
 
-}
+}  // namespace studara

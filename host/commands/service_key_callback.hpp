@@ -9,4 +9,4 @@ namespace studara {
 // before the call returns when the argument alone decides the answer.
 using CommandCallback = std::function<void(CommandResult)>;
 
-}
+}  // namespace studara

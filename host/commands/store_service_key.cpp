@@ -12,4 +12,4 @@ void store_service_key(std::string key, CommandCallback done) {
     });
 }
 
-}
+}  // namespace studara

@@ -9,4 +9,4 @@ namespace studara {
 // Answers null, or rejects with "Key is empty" or the keyring's error text.
 void store_service_key(std::string key, CommandCallback done);
 
-}
+}  // namespace studara

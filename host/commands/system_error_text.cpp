@@ -19,4 +19,4 @@ std::string errno_text(int error_number) {
     return system_error_text(message, error_number);
 }
 
-}
+}  // namespace studara

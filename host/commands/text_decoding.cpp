@@ -41,10 +41,10 @@ std::string decode_utf16(std::string_view bytes, bool big_endian) {
 }
 
 std::string decode_windows_1252(std::string_view bytes) {
-    static constexpr std::array<char16_t, 32> c1_row{
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static constexpr std::array<char16_t, 32> c1_row{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::string out;
     out.reserve(bytes.size() * 2);
     for (const char c : bytes) {
@@ -66,17 +66,39 @@ std::string decode_x_user_defined(std::string_view bytes) {
 // The system converter's name for each of the remaining legacy encodings.
 const char* system_converter_name(std::string_view encoding) {
     static const std::map<std::string_view, const char*> names{
-        {"IBM866", "IBM866"},           {"ISO-8859-2", "ISO-8859-2"},   {"ISO-8859-3", "ISO-8859-3"},
-        {"ISO-8859-4", "ISO-8859-4"},   {"ISO-8859-5", "ISO-8859-5"},   {"ISO-8859-6", "ISO-8859-6"},
-        {"ISO-8859-7", "ISO-8859-7"},   {"ISO-8859-8", "ISO-8859-8"},   {"ISO-8859-8-I", "ISO-8859-8"},
-        {"ISO-8859-10", "ISO-8859-10"}, {"ISO-8859-13", "ISO-8859-13"}, {"ISO-8859-14", "ISO-8859-14"},
-        {"ISO-8859-15", "ISO-8859-15"}, {"ISO-8859-16", "ISO-8859-16"}, {"KOI8-R", "KOI8-R"},
-        {"KOI8-U", "KOI8-U"},           {"macintosh", "MACINTOSH"},     {"windows-874", "CP874"},
-        {"windows-1250", "CP1250"},     {"windows-1251", "CP1251"},     {"windows-1253", "CP1253"},
-        {"windows-1254", "CP1254"},     {"windows-1255", "CP1255"},     {"windows-1256", "CP1256"},
-        {"windows-1257", "CP1257"},     {"windows-1258", "CP1258"},     {"x-mac-cyrillic", "MAC-CYRILLIC"},
-        {"GBK", "GB18030"},             {"gb18030", "GB18030"},         {"Big5", "BIG5-HKSCS"},
-        {"EUC-JP", "EUC-JP"},           {"ISO-2022-JP", "ISO-2022-JP"}, {"Shift_JIS", "CP932"},
+        {"IBM866", "IBM866"},
+        {"ISO-8859-2", "ISO-8859-2"},
+        {"ISO-8859-3", "ISO-8859-3"},
+        {"ISO-8859-4", "ISO-8859-4"},
+        {"ISO-8859-5", "ISO-8859-5"},
+        {"ISO-8859-6", "ISO-8859-6"},
+        {"ISO-8859-7", "ISO-8859-7"},
+        {"ISO-8859-8", "ISO-8859-8"},
+        {"ISO-8859-8-I", "ISO-8859-8"},
+        {"ISO-8859-10", "ISO-8859-10"},
+        {"ISO-8859-13", "ISO-8859-13"},
+        {"ISO-8859-14", "ISO-8859-14"},
+        {"ISO-8859-15", "ISO-8859-15"},
+        {"ISO-8859-16", "ISO-8859-16"},
+        {"KOI8-R", "KOI8-R"},
+        {"KOI8-U", "KOI8-U"},
+        {"macintosh", "MACINTOSH"},
+        {"windows-874", "CP874"},
+        {"windows-1250", "CP1250"},
+        {"windows-1251", "CP1251"},
+        {"windows-1253", "CP1253"},
+        {"windows-1254", "CP1254"},
+        {"windows-1255", "CP1255"},
+        {"windows-1256", "CP1256"},
+        {"windows-1257", "CP1257"},
+        {"windows-1258", "CP1258"},
+        {"x-mac-cyrillic", "MAC-CYRILLIC"},
+        {"GBK", "GB18030"},
+        {"gb18030", "GB18030"},
+        {"Big5", "BIG5-HKSCS"},
+        {"EUC-JP", "EUC-JP"},
+        {"ISO-2022-JP", "ISO-2022-JP"},
+        {"Shift_JIS", "CP932"},
         {"EUC-KR", "CP949"},
     };
     const auto found = names.find(encoding);
@@ -125,7 +147,7 @@ std::string decode_with_system_converter(std::string_view bytes, const char* con
     return out;
 }
 
-}
+}  // namespace
 
 std::string decode_text(std::string_view bytes, std::string_view encoding) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return utf8_lossy(bytes.substr(3));
@@ -141,4 +163,4 @@ std::string decode_text(std::string_view bytes, std::string_view encoding) {
     return utf8_lossy(bytes);
 }
 
-}
+}  // namespace studara

@@ -9,4 +9,4 @@ namespace studara {
 // removed; malformed input becomes U+FFFD, so decoding never fails.
 std::string decode_text(std::string_view bytes, std::string_view encoding);
 
-}
+}  // namespace studara

@@ -14,7 +14,7 @@ namespace studara {
 // a documentation site for web developers. A host passes when it is one of these or any
 // deeper sub-domain of one.
 inline constexpr std::array<std::string_view, 9> ALLOWED_HOSTS{
-    "pubmed.ncbi.nlm.nih.gov", "www.scielo.br",   "www.periodicos.capes.gov.br",
+    "pubmed.ncbi.nlm.nih.gov", "www.scielo.br",    "www.periodicos.capes.gov.br",
     "en.wikipedia.org",        "pt.wikipedia.org", "www.gov.br",
     "www.youtube.com",         "www.google.com",   "developer.mozilla.org",
 };
@@ -23,4 +23,4 @@ inline constexpr std::array<std::string_view, 9> ALLOWED_HOSTS{
 // allowed), or nothing when it may be.
 std::optional<std::string> fetch_rule_rejection(const WebUrl& url);
 
-}
+}  // namespace studara

@@ -51,7 +51,7 @@ std::unique_ptr<Callback> take_back(gpointer user_data) {
 using OutcomeCallback = std::function<void(SecretOutcome)>;
 using LookupCallback = std::function<void(SecretLookup)>;
 
-}
+}  // namespace
 
 void store_secret(const std::string& secret, std::function<void(SecretOutcome)> done) {
     const std::unique_ptr<SecretValue, SecretValueDeleter> value{
@@ -102,4 +102,4 @@ void clear_secret(std::function<void(SecretOutcome)> done) {
         hand_over(OutcomeCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
 }
 
-}
+}  // namespace studara::platform

@@ -27,4 +27,4 @@ int json_nesting_depth(std::string_view text) {
     return deepest;
 }
 
-}
+}  // namespace studara

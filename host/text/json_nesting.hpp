@@ -8,4 +8,4 @@ namespace studara {
 // says of an invalid one does not matter, it fails to parse.
 int json_nesting_depth(std::string_view text);
 
-}
+}  // namespace studara

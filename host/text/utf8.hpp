@@ -13,4 +13,4 @@ std::string utf8_lossy(std::string_view bytes);
 // Appends a code point in UTF-8.
 void append_utf8(std::string& out, char32_t code_point);
 
-}
+}  // namespace studara

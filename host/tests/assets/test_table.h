@@ -1,5 +1,8 @@
 #pragma once
 
+#include "assets/asset_table.h"
+#include "assets/brotli_codec.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -7,24 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "assets/asset_table.h"
-#include "assets/brotli_codec.h"
-
 // An asset table made from plain files, owning its compressed streams.
 class TestTable {
- public:
-  explicit TestTable(const std::map<std::string, std::string>& files) {
-    for (const auto& [key, bytes] : files) streams_[key] = studara::assets::brotli_compress(bytes);
-    std::vector<studara::assets::AssetEntry> entries;
-    for (const auto& [key, stream] : streams_) {
-      entries.push_back({key, std::span(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size())});
+public:
+    explicit TestTable(const std::map<std::string, std::string>& files) {
+        for (const auto& [key, bytes] : files) streams_[key] = studara::assets::brotli_compress(bytes);
+        std::vector<studara::assets::AssetEntry> entries;
+        for (const auto& [key, stream] : streams_) {
+            entries.push_back({key, std::span(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size())});
+        }
+        table_.emplace(std::move(entries));
     }
-    table_.emplace(std::move(entries));
-  }
 
-  const studara::assets::AssetTable& table() const { return *table_; }
+    const studara::assets::AssetTable& table() const { return *table_; }
 
- private:
-  std::map<std::string, std::string> streams_;
-  std::optional<studara::assets::AssetTable> table_;
+private:
+    std::map<std::string, std::string> streams_;
+    std::optional<studara::assets::AssetTable> table_;
 };

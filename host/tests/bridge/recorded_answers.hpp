@@ -13,14 +13,12 @@ namespace studara::bridge::testing {
 // Collects the answers given to requests, from any thread.
 class RecordedAnswers {
 public:
-    void add(CommandResult result)
-    {
+    void add(CommandResult result) {
         const std::lock_guard lock(mutex_);
         answers_.push_back(std::move(result));
     }
 
-    std::vector<CommandResult> all() const
-    {
+    std::vector<CommandResult> all() const {
         const std::lock_guard lock(mutex_);
         return answers_;
     }
@@ -39,23 +37,19 @@ private:
     std::shared_ptr<RecordedAnswers> answers_;
 };
 
-inline Responder recording_responder(const std::shared_ptr<RecordedAnswers>& answers)
-{
+inline Responder recording_responder(const std::shared_ptr<RecordedAnswers>& answers) {
     return Responder(std::make_unique<RecordingSink>(answers));
 }
 
 // A request from the host's own page in window `main`.
 inline BridgeRequest page_request(std::string name, nlohmann::json arguments,
-                                  const std::shared_ptr<RecordedAnswers>& answers)
-{
+                                  const std::shared_ptr<RecordedAnswers>& answers) {
     return BridgeRequest{std::move(name), std::move(arguments), "main", "studara://localhost",
                          recording_responder(answers)};
 }
 
-inline std::optional<std::string> rejection_of(const CommandResult& result)
-{
-    if (const auto* error = std::get_if<CommandError>(&result))
-        return error->message;
+inline std::optional<std::string> rejection_of(const CommandResult& result) {
+    if (const auto* error = std::get_if<CommandError>(&result)) return error->message;
     return std::nullopt;
 }
 

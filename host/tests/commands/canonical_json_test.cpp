@@ -3,6 +3,7 @@
 #include "utf8.hpp"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 namespace studara {
@@ -22,9 +23,7 @@ std::optional<nlohmann::json> tree_reader(std::string_view text) {
     return document;
 }
 
-std::string quiz_with(const std::string& member) {
-    return R"({"nomeSimulado":"P","questoes":[1],"x":)" + member + "}";
-}
+std::string quiz_with(const std::string& member) { return R"({"nomeSimulado":"P","questoes":[1],"x":)" + member + "}"; }
 
 std::string nested(int depth) {
     return R"({"nomeSimulado":"x","questoes":[)" + std::string(static_cast<std::size_t>(depth - 2), '[') +
@@ -87,5 +86,5 @@ TEST(CanonicalJson, EscapesNamesAsTheTreeWriterDid) {
     EXPECT_EQ(out, nlohmann::json(std::string("a\"\\\b\f\n\r\t\x01\x1F\x7F/\xC3\xA9", 15)).dump());
 }
 
-}
-}
+}  // namespace
+}  // namespace studara

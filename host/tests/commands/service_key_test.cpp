@@ -3,8 +3,8 @@
 #include "read_service_key.hpp"
 #include "store_service_key.hpp"
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
@@ -90,5 +90,5 @@ TEST_F(ServiceKey, RefusesStoredBytesThatAreNotText) {
     EXPECT_EQ(described(read()), "rejected: Stored key is not valid text");
 }
 
-}
-}
+}  // namespace
+}  // namespace studara

@@ -1,10 +1,10 @@
 #pragma once
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-
-#include <stdlib.h>
 
 namespace studara::testing {
 
@@ -21,7 +21,8 @@ public:
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
         for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-            if (!entry.is_symlink()) std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+            if (!entry.is_symlink())
+                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
 
@@ -38,4 +39,4 @@ private:
     std::filesystem::path path_;
 };
 
-}
+}  // namespace studara::testing
