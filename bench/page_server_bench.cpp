@@ -2,9 +2,9 @@
 // table as the page asks for it (each answer decodes its file again).
 //   studara-page-server-bench [rounds]
 
-#include "assets/embedded_asset_table.h"
-#include "assets/local_origin.h"
-#include "assets/page_server.h"
+#include "assets/embedded_asset_table.hpp"
+#include "assets/local_origin.hpp"
+#include "assets/page_server.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // each, beside the time of merely reading the same files, and prints both rates
 // (processor time of the reading thread, the best of several rounds, files cached).
 // Run: build/bench/read_quiz_directory_bench [rounds], or --write <folder> to fill a folder.
-#include "read_quiz_directory.hpp"
+#include "commands/read_quiz_directory.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

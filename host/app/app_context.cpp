@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "app/app_context.hpp"
 
 #include "bridge/command_allow_list.hpp"
 #include "bridge/page_bridge.hpp"

@@ -1,4 +1,4 @@
-#include "app/automation.h"
+#include "app/automation.hpp"
 
 #include <cstdlib>
 #include <string_view>

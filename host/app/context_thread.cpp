@@ -1,4 +1,4 @@
-#include "app/context_thread.h"
+#include "app/context_thread.hpp"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-#include "app/external_drop_guard.h"
+#include "app/external_drop_guard.hpp"
 
 namespace studara::app {
 

@@ -1,10 +1,10 @@
-#include "app/main_window.h"
+#include "app/main_window.hpp"
 
-#include "app/external_drop_guard.h"
-#include "app/page_bridge.h"
-#include "app/page_scheme.h"
-#include "assets/local_origin.h"
-#include "platform/profile_folders.h"
+#include "app/external_drop_guard.hpp"
+#include "app/page_bridge.hpp"
+#include "app/page_scheme.hpp"
+#include "assets/local_origin.hpp"
+#include "platform/profile_folders.hpp"
 
 namespace studara::app {
 

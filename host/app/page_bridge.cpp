@@ -1,4 +1,4 @@
-#include "app/page_bridge.h"
+#include "app/page_bridge.hpp"
 
 #include "bridge/page_bridge.hpp"
 

@@ -1,8 +1,8 @@
-#include "app/page_scheme.h"
+#include "app/page_scheme.hpp"
 
-#include "app/gobject_ptr.h"
-#include "assets/local_origin.h"
-#include "assets/page_server.h"
+#include "app/gobject_ptr.hpp"
+#include "assets/local_origin.hpp"
+#include "assets/page_server.hpp"
 #include "commands/contained.hpp"
 
 namespace studara::app {

@@ -1,10 +1,10 @@
-#include "app/run.h"
+#include "app/run.hpp"
 
-#include "app/context_thread.h"
-#include "app/main_window.h"
-#include "assets/embedded_asset_table.h"
-#include "platform/runtime_missing_dialog.h"
-#include "platform/webview_runtime.h"
+#include "app/context_thread.hpp"
+#include "app/main_window.hpp"
+#include "assets/embedded_asset_table.hpp"
+#include "platform/runtime_missing_dialog.hpp"
+#include "platform/webview_runtime.hpp"
 
 #include <gtk/gtk.h>
 

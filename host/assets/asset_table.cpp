@@ -1,6 +1,6 @@
-#include "assets/asset_table.h"
+#include "assets/asset_table.hpp"
 
-#include "assets/brotli_codec.h"
+#include "assets/brotli_codec.hpp"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "assets/brotli_codec.h"
+#include "assets/brotli_codec.hpp"
 
 #include <brotli/decode.h>
 #include <brotli/encode.h>

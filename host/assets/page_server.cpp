@@ -1,7 +1,7 @@
-#include "assets/page_server.h"
+#include "assets/page_server.hpp"
 
-#include "assets/content_type.h"
-#include "assets/request_path.h"
+#include "assets/content_type.hpp"
+#include "assets/request_path.hpp"
 
 #include <array>
 #include <optional>

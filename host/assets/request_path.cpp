@@ -1,6 +1,6 @@
-#include "assets/request_path.h"
+#include "assets/request_path.hpp"
 
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "bridge/bridge_message.hpp"
 
-#include "json_nesting.hpp"
+#include "text/json_nesting.hpp"
 
 namespace studara::bridge {
 

@@ -1,4 +1,4 @@
-#include "canonical_json.hpp"
+#include "commands/canonical_json.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "content_type.hpp"
+#include "commands/content_type.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "delete_quiz_file.hpp"
+#include "commands/delete_quiz_file.hpp"
 
-#include "file_kind.hpp"
-#include "quiz_file_name.hpp"
-#include "system_error_text.hpp"
+#include "commands/file_kind.hpp"
+#include "commands/quiz_file_name.hpp"
+#include "commands/system_error_text.hpp"
 
 #include <unistd.h>
 

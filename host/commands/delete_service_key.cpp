@@ -1,6 +1,6 @@
-#include "delete_service_key.hpp"
+#include "commands/delete_service_key.hpp"
 
-#include "../platform/secret_store.hpp"
+#include "platform/secret_store.hpp"
 
 namespace studara {
 

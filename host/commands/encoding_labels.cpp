@@ -1,4 +1,4 @@
-#include "encoding_labels.hpp"
+#include "commands/encoding_labels.hpp"
 
 #include <algorithm>
 #include <string>

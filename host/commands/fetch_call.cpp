@@ -1,9 +1,9 @@
-#include "fetch_call.hpp"
+#include "commands/fetch_call.hpp"
 
-#include "contained.hpp"
-#include "http_failure.hpp"
-#include "response_text.hpp"
-#include "url_policy.hpp"
+#include "commands/contained.hpp"
+#include "commands/http_failure.hpp"
+#include "commands/response_text.hpp"
+#include "commands/url_policy.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #pragma once
-#include "command_result.hpp"
-#include "web_url.hpp"
+#include "commands/command_result.hpp"
+#include "commands/web_url.hpp"
 
 #include <curl/curl.h>
 

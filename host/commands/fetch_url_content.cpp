@@ -1,7 +1,7 @@
-#include "fetch_url_content.hpp"
+#include "commands/fetch_url_content.hpp"
 
-#include "contained.hpp"
-#include "fetch_call.hpp"
+#include "commands/contained.hpp"
+#include "commands/fetch_call.hpp"
 
 #include <curl/curl.h>
 

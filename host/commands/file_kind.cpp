@@ -1,4 +1,4 @@
-#include "file_kind.hpp"
+#include "commands/file_kind.hpp"
 
 #include <sys/stat.h>
 

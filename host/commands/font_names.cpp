@@ -1,7 +1,7 @@
-#include "font_names.hpp"
+#include "commands/font_names.hpp"
 
-#include "quiz_file_name.hpp"
-#include "utf8.hpp"
+#include "commands/quiz_file_name.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 

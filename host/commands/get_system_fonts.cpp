@@ -1,7 +1,7 @@
-#include "get_system_fonts.hpp"
+#include "commands/get_system_fonts.hpp"
 
-#include "../platform/font_catalog.hpp"
-#include "font_names.hpp"
+#include "commands/font_names.hpp"
+#include "platform/font_catalog.hpp"
 
 namespace studara {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "command_result.hpp"
+#include "commands/command_result.hpp"
 
 namespace studara {
 

@@ -1,4 +1,4 @@
-#include "http_failure.hpp"
+#include "commands/http_failure.hpp"
 
 namespace studara {
 

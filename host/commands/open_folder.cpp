@@ -1,7 +1,7 @@
-#include "open_folder.hpp"
+#include "commands/open_folder.hpp"
 
-#include "../platform/desktop_launcher.hpp"
-#include "file_kind.hpp"
+#include "commands/file_kind.hpp"
+#include "platform/desktop_launcher.hpp"
 
 namespace studara {
 

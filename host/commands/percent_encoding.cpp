@@ -1,4 +1,4 @@
-#include "percent_encoding.hpp"
+#include "commands/percent_encoding.hpp"
 
 namespace studara {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "canonical_json.hpp"
+#include "commands/canonical_json.hpp"
 
 #include <simdjson.h>
 

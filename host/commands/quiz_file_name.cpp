@@ -1,4 +1,4 @@
-#include "quiz_file_name.hpp"
+#include "commands/quiz_file_name.hpp"
 
 namespace studara {
 

@@ -1,11 +1,11 @@
-#include "read_quiz_directory.hpp"
+#include "commands/read_quiz_directory.hpp"
 
-#include "canonical_json.hpp"
-#include "file_kind.hpp"
-#include "quiz_document.hpp"
-#include "quiz_file_name.hpp"
-#include "regular_file.hpp"
-#include "utf8.hpp"
+#include "commands/canonical_json.hpp"
+#include "commands/file_kind.hpp"
+#include "commands/quiz_document.hpp"
+#include "commands/quiz_file_name.hpp"
+#include "commands/regular_file.hpp"
+#include "text/utf8.hpp"
 
 #include <dirent.h>
 

@@ -1,7 +1,7 @@
-#include "read_service_key.hpp"
+#include "commands/read_service_key.hpp"
 
-#include "../platform/secret_store.hpp"
-#include "utf8.hpp"
+#include "platform/secret_store.hpp"
+#include "text/utf8.hpp"
 
 namespace studara {
 

@@ -1,8 +1,8 @@
-#include "response_text.hpp"
+#include "commands/response_text.hpp"
 
-#include "content_type.hpp"
-#include "encoding_labels.hpp"
-#include "text_decoding.hpp"
+#include "commands/content_type.hpp"
+#include "commands/encoding_labels.hpp"
+#include "commands/text_decoding.hpp"
 
 namespace studara {
 

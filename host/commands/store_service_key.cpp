@@ -1,6 +1,6 @@
-#include "store_service_key.hpp"
+#include "commands/store_service_key.hpp"
 
-#include "../platform/secret_store.hpp"
+#include "platform/secret_store.hpp"
 
 namespace studara {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "service_key_callback.hpp"
+#include "commands/service_key_callback.hpp"
 
 #include <string>
 

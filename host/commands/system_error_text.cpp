@@ -1,4 +1,4 @@
-#include "system_error_text.hpp"
+#include "commands/system_error_text.hpp"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "text_decoding.hpp"
+#include "commands/text_decoding.hpp"
 
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "url_policy.hpp"
+#include "commands/url_policy.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "web_host.hpp"
+#include "commands/web_host.hpp"
 
-#include "percent_encoding.hpp"
-#include "utf8.hpp"
+#include "commands/percent_encoding.hpp"
+#include "text/utf8.hpp"
 
 #include <idn2.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "web_url.hpp"
+#include "commands/web_url.hpp"
 
 #include <optional>
 #include <string_view>

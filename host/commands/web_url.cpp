@@ -1,7 +1,7 @@
-#include "web_url.hpp"
+#include "commands/web_url.hpp"
 
-#include "percent_encoding.hpp"
-#include "web_host.hpp"
+#include "commands/percent_encoding.hpp"
+#include "commands/web_host.hpp"
 
 #include <algorithm>
 #include <utility>

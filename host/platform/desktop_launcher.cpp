@@ -1,6 +1,6 @@
-#include "desktop_launcher.hpp"
+#include "platform/desktop_launcher.hpp"
 
-#include "../commands/system_error_text.hpp"
+#include "commands/system_error_text.hpp"
 
 #include <glib.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "font_catalog.hpp"
+#include "platform/font_catalog.hpp"
 
 #include <fontconfig/fontconfig.h>
 

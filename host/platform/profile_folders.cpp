@@ -1,4 +1,4 @@
-#include "platform/profile_folders.h"
+#include "platform/profile_folders.hpp"
 
 #include <glib.h>
 

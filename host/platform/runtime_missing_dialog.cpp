@@ -1,4 +1,4 @@
-#include "platform/runtime_missing_dialog.h"
+#include "platform/runtime_missing_dialog.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,7 +1,7 @@
-#include "secret_store.hpp"
+#include "platform/secret_store.hpp"
 
-#include "../commands/contained.hpp"
-#include "../commands/system_error_text.hpp"
+#include "commands/contained.hpp"
+#include "commands/system_error_text.hpp"
 
 #include <libsecret/secret.h>
 

@@ -1,4 +1,4 @@
-#include "platform/webview_runtime.h"
+#include "platform/webview_runtime.hpp"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "json_nesting.hpp"
+#include "text/json_nesting.hpp"
 
 namespace studara {
 

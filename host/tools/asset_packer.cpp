@@ -3,7 +3,7 @@
 //
 //   studara-asset-packer <interface folder> <output .cpp>
 
-#include "tools/interface_packing.h"
+#include "tools/interface_packing.hpp"
 
 #include <filesystem>
 #include <fstream>

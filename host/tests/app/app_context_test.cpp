@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "app/app_context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/context_thread.h"
+#include "app/context_thread.hpp"
 
-#include "assets/brotli_codec.h"
+#include "assets/brotli_codec.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/window_icon.h"
+#include "app/window_icon.hpp"
 
 #include <gtest/gtest.h>
 

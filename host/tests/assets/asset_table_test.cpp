@@ -1,7 +1,7 @@
-#include "assets/asset_table.h"
+#include "assets/asset_table.hpp"
 
-#include "assets/brotli_codec.h"
-#include "test_table.h"
+#include "assets/brotli_codec.hpp"
+#include "tests/assets/test_table.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "assets/content_type.h"
+#include "assets/content_type.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "assets/embedded_asset_table.h"
+#include "assets/embedded_asset_table.hpp"
 
-#include "assets/line_endings.h"
+#include "assets/line_endings.hpp"
 
 #include <gtest/gtest.h>
 

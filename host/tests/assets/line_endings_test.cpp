@@ -1,4 +1,4 @@
-#include "assets/line_endings.h"
+#include "assets/line_endings.hpp"
 
 #include <gtest/gtest.h>
 

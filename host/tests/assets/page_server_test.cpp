@@ -1,6 +1,6 @@
-#include "assets/page_server.h"
+#include "assets/page_server.hpp"
 
-#include "test_table.h"
+#include "tests/assets/test_table.hpp"
 
 #include <gtest/gtest.h>
 

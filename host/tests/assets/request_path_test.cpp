@@ -1,4 +1,4 @@
-#include "assets/request_path.h"
+#include "assets/request_path.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "bridge/dialog_facility.hpp"
 
 #include "bridge/dialog_options.hpp"
-#include "recorded_answers.hpp"
+#include "tests/bridge/recorded_answers.hpp"
 
 #include <gtest/gtest.h>
 

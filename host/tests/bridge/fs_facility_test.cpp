@@ -1,6 +1,6 @@
 #include "bridge/fs_facility.hpp"
 
-#include "recorded_answers.hpp"
+#include "tests/bridge/recorded_answers.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

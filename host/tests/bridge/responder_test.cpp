@@ -1,4 +1,4 @@
-#include "recorded_answers.hpp"
+#include "tests/bridge/recorded_answers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "bridge/shell_facility.hpp"
 #include "bridge/window_facility.hpp"
 #include "bridge/worker_pool.hpp"
-#include "recorded_answers.hpp"
+#include "tests/bridge/recorded_answers.hpp"
 
 #include <gtest/gtest.h>
 

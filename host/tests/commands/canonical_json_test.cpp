@@ -1,6 +1,6 @@
-#include "json_nesting.hpp"
-#include "quiz_document.hpp"
-#include "utf8.hpp"
+#include "commands/quiz_document.hpp"
+#include "text/json_nesting.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "fetch_url_content.hpp"
+#include "commands/fetch_url_content.hpp"
 
-#include "fetch_call.hpp"
-#include "loopback_http_server.hpp"
+#include "commands/fetch_call.hpp"
+#include "tests/commands/loopback_http_server.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,6 +1,6 @@
-#include "delete_quiz_file.hpp"
-#include "open_folder.hpp"
-#include "temporary_directory.hpp"
+#include "commands/delete_quiz_file.hpp"
+#include "commands/open_folder.hpp"
+#include "tests/commands/temporary_directory.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

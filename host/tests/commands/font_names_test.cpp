@@ -1,4 +1,4 @@
-#include "font_names.hpp"
+#include "commands/font_names.hpp"
 
 #include <gtest/gtest.h>
 

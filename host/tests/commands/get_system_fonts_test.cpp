@@ -1,6 +1,6 @@
-#include "get_system_fonts.hpp"
+#include "commands/get_system_fonts.hpp"
 
-#include "temporary_directory.hpp"
+#include "tests/commands/temporary_directory.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "quiz_document.hpp"
+#include "commands/quiz_document.hpp"
 
 #include <gtest/gtest.h>
 

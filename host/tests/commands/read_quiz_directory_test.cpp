@@ -1,7 +1,7 @@
-#include "read_quiz_directory.hpp"
+#include "commands/read_quiz_directory.hpp"
 
-#include "quiz_document.hpp"
-#include "temporary_directory.hpp"
+#include "commands/quiz_document.hpp"
+#include "tests/commands/temporary_directory.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "response_text.hpp"
+#include "commands/response_text.hpp"
 
-#include "content_type.hpp"
-#include "encoding_labels.hpp"
-#include "text_decoding.hpp"
-#include "utf8.hpp"
+#include "commands/content_type.hpp"
+#include "commands/encoding_labels.hpp"
+#include "commands/text_decoding.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Runs only under with_private_keyring, against a keyring of its own.
-#include "delete_service_key.hpp"
-#include "read_service_key.hpp"
-#include "store_service_key.hpp"
+#include "commands/delete_service_key.hpp"
+#include "commands/read_service_key.hpp"
+#include "commands/store_service_key.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>

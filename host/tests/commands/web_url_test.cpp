@@ -1,6 +1,6 @@
-#include "web_url.hpp"
+#include "commands/web_url.hpp"
 
-#include "url_policy.hpp"
+#include "commands/url_policy.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/profile_folders.h"
+#include "platform/profile_folders.hpp"
 
-#include "temporary_folder.h"
+#include "tests/platform/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "platform/webview_runtime.h"
+#include "platform/webview_runtime.hpp"
 
-#include "temporary_folder.h"
+#include "tests/platform/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "tools/interface_packing.h"
+#include "tools/interface_packing.hpp"
 
-#include "assets/brotli_codec.h"
+#include "assets/brotli_codec.hpp"
 
 #include <gtest/gtest.h>
 

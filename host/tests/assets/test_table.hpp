@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assets/asset_table.h"
-#include "assets/brotli_codec.h"
+#include "assets/asset_table.hpp"
+#include "assets/brotli_codec.hpp"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/app_context.h"
-#include "app/automation.h"
-#include "app/gobject_ptr.h"
+#include "app/app_context.hpp"
+#include "app/automation.hpp"
+#include "app/gobject_ptr.hpp"
 
 #include <webkit2/webkit2.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_context.h"
+#include "app/app_context.hpp"
 
 #include <webkit2/webkit2.h>
 

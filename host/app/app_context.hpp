@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/semantic_version.h"
-#include "app/window_icon.h"
-#include "assets/asset_table.h"
+#include "app/semantic_version.hpp"
+#include "app/window_icon.hpp"
+#include "assets/asset_table.hpp"
 
 #include <memory>
 #include <optional>
