@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
     const std::size_t bytes = write_quiz_folder(folder);
 
     const double reading = best_seconds(rounds, [&] { read_every_file(folder); });
-    studara::CommandResult result;
-    const double command = best_seconds(rounds, [&] { result = studara::read_quiz_directory(folder); });
-    const auto* answer = std::get_if<studara::JsonText>(&result);
+    studara::commands::CommandResult result;
+    const double command = best_seconds(rounds, [&] { result = studara::commands::read_quiz_directory(folder); });
+    const auto* answer = std::get_if<studara::commands::JsonText>(&result);
     const std::size_t answered = answer ? nlohmann::json::parse(answer->text).size() : 0;
     fs::remove_all(folder);
 

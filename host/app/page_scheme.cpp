@@ -40,7 +40,7 @@ void answer_page(WebKitURISchemeRequest* request, gpointer user_data) {
 }
 
 void answer_page_request(WebKitURISchemeRequest* request, gpointer user_data) {
-    if (!run_contained("página", [&] { answer_page(request, user_data); })) answer_with_error(request);
+    if (!commands::run_contained("página", [&] { answer_page(request, user_data); })) answer_with_error(request);
 }
 
 }  // namespace

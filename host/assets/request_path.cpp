@@ -32,7 +32,7 @@ std::string percent_decode(std::string_view text) {
         }
         bytes += text[i];
     }
-    return studara::utf8_lossy(bytes);
+    return studara::text::utf8_lossy(bytes);
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ Argument<T> take_argument(const nlohmann::json& arguments, std::string_view comm
 
 }  // namespace
 
-CommandError argument_error(std::string_view command, std::string_view member, std::string_view message) {
-    return CommandError{"invalid args `" + std::string(member) + "` for command `" + std::string(command) +
-                        "`: " + std::string(message)};
+commands::CommandError argument_error(std::string_view command, std::string_view member, std::string_view message) {
+    return commands::CommandError{"invalid args `" + std::string(member) + "` for command `" + std::string(command) +
+                                  "`: " + std::string(message)};
 }
 
 std::string unexpected_type_message(const nlohmann::json& value, std::string_view expected) {

@@ -10,7 +10,7 @@
 namespace studara::bridge {
 
 template <typename T>
-using Argument = std::variant<T, CommandError>;
+using Argument = std::variant<T, commands::CommandError>;
 
 // The member `member` of a request's arguments, or the one-line
 // "invalid args" error that says what is wrong with it.
@@ -20,7 +20,7 @@ Argument<bool> take_bool_argument(const nlohmann::json& arguments, std::string_v
 Argument<double> take_number_argument(const nlohmann::json& arguments, std::string_view command,
                                       std::string_view member);
 
-CommandError argument_error(std::string_view command, std::string_view member, std::string_view message);
+commands::CommandError argument_error(std::string_view command, std::string_view member, std::string_view message);
 
 // The reader's message for a value of the wrong type.
 std::string unexpected_type_message(const nlohmann::json& value, std::string_view expected);

@@ -13,7 +13,7 @@ bool DialogFacility::call(std::string_view operation, const BridgeRequest& reque
 
 void DialogFacility::open(const BridgeRequest& request) {
     auto parsed = parse_open_dialog_options(request.arguments, "open");
-    if (auto* error = std::get_if<CommandError>(&parsed)) {
+    if (auto* error = std::get_if<commands::CommandError>(&parsed)) {
         request.responder.answer(*error);
         return;
     }
@@ -33,7 +33,7 @@ void DialogFacility::open(const BridgeRequest& request) {
 
 void DialogFacility::save(const BridgeRequest& request) {
     auto parsed = parse_save_dialog_options(request.arguments, "save");
-    if (auto* error = std::get_if<CommandError>(&parsed)) {
+    if (auto* error = std::get_if<commands::CommandError>(&parsed)) {
         request.responder.answer(*error);
         return;
     }

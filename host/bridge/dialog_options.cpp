@@ -11,7 +11,7 @@ constexpr std::string_view options_member = "options";
 struct OptionsReader {
     const nlohmann::json& options;
     std::string_view operation;
-    std::optional<CommandError> error;
+    std::optional<commands::CommandError> error;
 
     void fail(std::string_view member, const nlohmann::json& value, std::string_view expected) {
         if (!error)

@@ -12,7 +12,7 @@ bool FsFacility::call(std::string_view operation, const BridgeRequest& request) 
     if (!reading && operation != "write_text_file") return false;
 
     auto path = take_string_argument(request.arguments, operation, "path");
-    if (auto* error = std::get_if<CommandError>(&path)) {
+    if (auto* error = std::get_if<commands::CommandError>(&path)) {
         request.responder.answer(*error);
         return true;
     }
@@ -28,7 +28,7 @@ bool FsFacility::call(std::string_view operation, const BridgeRequest& request) 
         return true;
     }
     auto text = take_string_argument(request.arguments, operation, "data");
-    if (auto* error = std::get_if<CommandError>(&text)) request.responder.answer(*error);
+    if (auto* error = std::get_if<commands::CommandError>(&text)) request.responder.answer(*error);
     else request.responder.answer(write_text_file(file, std::get<std::string>(text)));
     return true;
 }

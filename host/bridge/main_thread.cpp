@@ -13,7 +13,7 @@ namespace {
 using Work = std::function<void()>;
 
 gboolean run_once(gpointer data) {
-    run_contained("tarefa da janela", *static_cast<Work*>(data));
+    commands::run_contained("tarefa da janela", *static_cast<Work*>(data));
     return G_SOURCE_REMOVE;
 }
 

@@ -42,18 +42,19 @@ void run_checked_command(const CommandSpec& spec, const CommandRunner& runner, c
     std::string argument;
     if (!spec.member.empty()) {
         auto taken = take_string_argument(request.arguments, spec.name, spec.member);
-        if (auto* error = std::get_if<CommandError>(&taken)) {
+        if (auto* error = std::get_if<commands::CommandError>(&taken)) {
             request.responder.answer(std::move(*error));
             return;
         }
         argument = std::move(std::get<std::string>(taken));
     }
-    runner(argument, [responder = request.responder](CommandResult result) { responder.answer(std::move(result)); });
+    runner(argument,
+           [responder = request.responder](commands::CommandResult result) { responder.answer(std::move(result)); });
 }
 
 // Whatever goes wrong inside a command ends as its caller's rejection.
 void run_command(const CommandSpec& spec, const CommandRunner& runner, const BridgeRequest& request) {
-    if (!run_contained(spec.name.data(), [&] { run_checked_command(spec, runner, request); }))
+    if (!commands::run_contained(spec.name.data(), [&] { run_checked_command(spec, runner, request); }))
         request.responder.reject("O comando " + std::string(spec.name) + " falhou por um erro interno.");
 }
 

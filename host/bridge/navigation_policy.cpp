@@ -20,7 +20,7 @@ gboolean NavigationPolicy::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
                                             WebKitPolicyDecisionType type, gpointer self) {
     gboolean decided = FALSE;
     // Refused when it cannot be judged.
-    if (!run_contained("navegação", [&] { decided = decide(decision, type, self); })) {
+    if (!commands::run_contained("navegação", [&] { decided = decide(decision, type, self); })) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }

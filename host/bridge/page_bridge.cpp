@@ -19,8 +19,8 @@ namespace studara::bridge {
 
 namespace {
 
-CommandResult open_on_desktop(const std::string& link) {
-    if (auto failure = platform::open_with_default_handler(link)) return CommandError{std::move(*failure)};
+commands::CommandResult open_on_desktop(const std::string& link) {
+    if (auto failure = platform::open_with_default_handler(link)) return commands::CommandError{std::move(*failure)};
     return nlohmann::json(nullptr);
 }
 
@@ -65,7 +65,7 @@ private:
     WindowFacility window_facility_;
     WebviewFacility webview_facility_;
     WorkerPool workers_;
-    UrlFetcher fetcher_;
+    commands::UrlFetcher fetcher_;
     NativeCommandHandlers commands_;
     RequestRouter router_;
     NavigationPolicy navigation_;

@@ -60,7 +60,8 @@ ScriptBridge::~ScriptBridge() {
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                   gpointer self) {
     // A request that fails on the way is rejected by its dropped responder.
-    run_contained("pedido da página", [&] { static_cast<const ScriptBridge*>(self)->receive(message, reply); });
+    commands::run_contained("pedido da página",
+                            [&] { static_cast<const ScriptBridge*>(self)->receive(message, reply); });
     return TRUE;
 }
 
@@ -74,7 +75,7 @@ void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) c
         return;
     }
     auto parsed = parse_bridge_message(jsc_value_is_string(message) ? text_of(message) : std::string());
-    if (auto* refusal = std::get_if<CommandError>(&parsed)) {
+    if (auto* refusal = std::get_if<commands::CommandError>(&parsed)) {
         responder.answer(std::move(*refusal));
         return;
     }

@@ -36,11 +36,11 @@ ScriptMessageReply::~ScriptMessageReply() {
     if (handles_ && std::this_thread::get_id() != main_thread_) run_on_main_thread([handles = std::move(handles_)] {});
 }
 
-void ScriptMessageReply::settle(CommandResult result) {
+void ScriptMessageReply::settle(commands::CommandResult result) {
     auto handles = std::move(handles_);
     if (!handles) return;
     std::string text;
-    if (!run_contained("resposta à página", [&] { text = encode_reply(result); }))
+    if (!commands::run_contained("resposta à página", [&] { text = encode_reply(result); }))
         text = R"({"ok":false,"error":"A resposta do aplicativo não pôde ser montada."})";
     if (std::this_thread::get_id() == main_thread_) handles->deliver(text);
     else run_on_main_thread([handles = std::move(handles), text = std::move(text)] { handles->deliver(text); });

@@ -13,7 +13,7 @@ bool ShellFacility::call(std::string_view operation, const BridgeRequest& reques
     if (operation != "open") return false;
 
     auto link = take_string_argument(request.arguments, "open", "path");
-    if (auto* error = std::get_if<CommandError>(&link)) {
+    if (auto* error = std::get_if<commands::CommandError>(&link)) {
         request.responder.answer(*error);
         return true;
     }

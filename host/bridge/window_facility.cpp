@@ -16,7 +16,7 @@ bool WindowFacility::call(std::string_view operation, const BridgeRequest& reque
     if (operation != "set_fullscreen") return false;
 
     auto wanted = take_bool_argument(request.arguments, operation, "value");
-    if (auto* error = std::get_if<CommandError>(&wanted)) {
+    if (auto* error = std::get_if<commands::CommandError>(&wanted)) {
         request.responder.answer(*error);
         return true;
     }
@@ -30,7 +30,7 @@ bool WebviewFacility::call(std::string_view operation, const BridgeRequest& requ
     if (operation != "set_webview_zoom") return false;
 
     auto factor = take_number_argument(request.arguments, operation, "value");
-    if (auto* error = std::get_if<CommandError>(&factor)) {
+    if (auto* error = std::get_if<commands::CommandError>(&factor)) {
         request.responder.answer(*error);
         return true;
     }

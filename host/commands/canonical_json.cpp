@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 using simdjson::ondemand::json_type;
@@ -143,4 +143,4 @@ bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int de
     return true;
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
-namespace studara {
+namespace studara::commands {
 // A native command answers a JSON value or rejects with a text.
 struct CommandError {
     std::string message;
@@ -12,4 +12,4 @@ struct JsonText {
     std::string text;
 };
 using CommandResult = std::variant<nlohmann::json, CommandError, JsonText>;
-}  // namespace studara
+}  // namespace studara::commands

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool is_token_char(char c) {
@@ -86,4 +86,4 @@ std::optional<std::string> charset_of_content_type(std::string_view header_value
     }
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace studara {
+namespace studara::commands {
 
 CommandResult delete_quiz_file(const std::string& path) {
     switch (file_kind_of(path)) {
@@ -24,4 +24,4 @@ CommandResult delete_quiz_file(const std::string& path) {
     return nlohmann::json(nullptr);
 }
 
-}  // namespace studara
+}  // namespace studara::commands

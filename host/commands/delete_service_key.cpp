@@ -2,7 +2,7 @@
 
 #include "platform/secret_store.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 void delete_service_key(CommandCallback done) {
     platform::clear_secret([done = std::move(done)](platform::SecretOutcome failure) {
@@ -11,4 +11,4 @@ void delete_service_key(CommandCallback done) {
     });
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 struct EncodingLabels {
@@ -105,4 +105,4 @@ std::optional<std::string_view> encoding_for_label(std::string_view label) {
     return found->second;
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -171,4 +171,4 @@ std::size_t FetchCall::on_body(char* data, std::size_t size, std::size_t count, 
     return size * count;
 }
 
-}  // namespace studara
+}  // namespace studara::commands

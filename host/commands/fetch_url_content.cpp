@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace studara {
+namespace studara::commands {
 
 class UrlFetcher::Loop {
 public:
@@ -111,4 +111,4 @@ void UrlFetcher::fetch(std::string url, std::function<void(CommandResult)> done)
     loop_->submit(std::make_unique<FetchCall>(std::move(url), std::move(done)));
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool is_white_space(char32_t c) {
@@ -53,7 +53,7 @@ std::string ascii_lower(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> font_name_from_registration(std::string_view registered_name) {
-    std::string name = utf8_lossy(registered_name);
+    std::string name = text::utf8_lossy(registered_name);
     for (std::string_view marker : {" (TrueType)", " (OpenType)", " (All faces)"}) remove_every(name, marker);
     const auto trimmed = trim_white_space(name);
     if (trimmed.empty()) return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<std::string> font_name_from_registration(std::string_view register
 }
 
 std::optional<std::string> font_name_from_file_name(std::string_view file_name) {
-    const std::string name = utf8_lossy(file_name);
+    const std::string name = text::utf8_lossy(file_name);
     const auto extension = file_extension(name);
     const auto lower = ascii_lower(extension);
     if (lower != "ttf" && lower != "otf" && lower != "ttc") return std::nullopt;
@@ -73,4 +73,4 @@ nlohmann::json font_list_answer(const std::set<std::string>& names) {
     return nlohmann::json(names);
 }
 
-}  // namespace studara
+}  // namespace studara::commands

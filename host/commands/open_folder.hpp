@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace studara {
+namespace studara::commands {
 
 // Shows a folder in the desktop's file manager. Answers null, or rejects with
 // "Not a directory", "program not found" or the system's error text.
 CommandResult open_folder(const std::string& path);
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool starts_with_byte_order_mark(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF"); }
@@ -47,4 +47,4 @@ std::string quiz_entry_path(std::string_view folder, std::string_view entry_name
     return path;
 }
 
-}  // namespace studara
+}  // namespace studara::commands

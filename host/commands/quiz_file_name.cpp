@@ -1,6 +1,6 @@
 #include "commands/quiz_file_name.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 std::string_view file_extension(std::string_view file_name) {
     if (file_name == "..") return {};
@@ -16,4 +16,4 @@ std::string_view file_name_of(std::string_view path) {
 
 bool is_quiz_file_name(std::string_view file_name) { return file_extension(file_name) == "json"; }
 
-}  // namespace studara
+}  // namespace studara::commands

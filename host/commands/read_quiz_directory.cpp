@@ -12,7 +12,7 @@
 #include <memory>
 #include <new>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 struct DirectoryCloser {
@@ -36,7 +36,7 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     const std::size_t mark = answer.size();
     if (answer.size() > 1) answer += ',';
     answer += R"({"path":)";
-    append_json_string(answer, utf8_lossy(entry_path));
+    append_json_string(answer, text::utf8_lossy(entry_path));
     answer += R"(,"data":)";
     if (!reader.accept(*bytes, answer)) {
         answer.resize(mark);
@@ -71,4 +71,4 @@ CommandResult read_quiz_directory(const std::string& path) {
     return JsonText{std::move(answer)};
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 class FileDescriptor {
@@ -62,4 +62,4 @@ std::variant<std::string, FileReadFailure> read_regular_file(const std::string& 
     return content;
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -2,7 +2,7 @@
 
 #include "platform/secret_store.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 void store_service_key(std::string key, CommandCallback done) {
     if (key.empty()) return done(CommandError{"Key is empty"});
@@ -12,4 +12,4 @@ void store_service_key(std::string key, CommandCallback done) {
     });
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -3,10 +3,10 @@
 
 #include <string>
 
-namespace studara {
+namespace studara::commands {
 
 // Keeps the assistant's service key in the desktop keyring, replacing any earlier one.
 // Answers null, or rejects with "Key is empty" or the keyring's error text.
 void store_service_key(std::string key, CommandCallback done);
 
-}  // namespace studara
+}  // namespace studara::commands

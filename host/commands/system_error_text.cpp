@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace studara {
+namespace studara::commands {
 
 std::string system_error_text(std::string_view message, int code) {
     std::string text{message};
@@ -19,4 +19,4 @@ std::string errno_text(int error_number) {
     return system_error_text(message, error_number);
 }
 
-}  // namespace studara
+}  // namespace studara::commands

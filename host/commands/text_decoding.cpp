@@ -9,7 +9,7 @@
 #include <map>
 #include <utility>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
@@ -26,17 +26,17 @@ std::string decode_utf16(std::string_view bytes, bool big_endian) {
         if (lead_surrogate != 0) {
             const char16_t lead = std::exchange(lead_surrogate, 0);
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                append_utf8(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
+                text::append_utf8(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
                 continue;
             }
-            append_utf8(out, replacement_character);
+            text::append_utf8(out, replacement_character);
         }
         if (unit >= 0xD800 && unit <= 0xDBFF) lead_surrogate = unit;
-        else if (unit >= 0xDC00 && unit <= 0xDFFF) append_utf8(out, replacement_character);
-        else append_utf8(out, unit);
+        else if (unit >= 0xDC00 && unit <= 0xDFFF) text::append_utf8(out, replacement_character);
+        else text::append_utf8(out, unit);
     }
     // An odd byte or a lead surrogate left over at the end is one error.
-    if (lead_surrogate != 0 || i < bytes.size()) append_utf8(out, replacement_character);
+    if (lead_surrogate != 0 || i < bytes.size()) text::append_utf8(out, replacement_character);
     return out;
 }
 
@@ -49,7 +49,7 @@ std::string decode_windows_1252(std::string_view bytes) {
     out.reserve(bytes.size() * 2);
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        append_utf8(out, byte >= 0x80 && byte <= 0x9F ? c1_row[byte - 0x80] : byte);
+        text::append_utf8(out, byte >= 0x80 && byte <= 0x9F ? c1_row[byte - 0x80] : byte);
     }
     return out;
 }
@@ -58,7 +58,7 @@ std::string decode_x_user_defined(std::string_view bytes) {
     std::string out;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        append_utf8(out, byte < 0x80 ? byte : 0xF780 + byte - 0x80);
+        text::append_utf8(out, byte < 0x80 ? byte : 0xF780 + byte - 0x80);
     }
     return out;
 }
@@ -123,7 +123,7 @@ private:
 // Converts with the system's converter, each byte it cannot take becoming U+FFFD.
 std::string decode_with_system_converter(std::string_view bytes, const char* converter_name) {
     const Converter converter{converter_name};
-    if (!converter.valid()) return utf8_lossy(bytes);
+    if (!converter.valid()) return text::utf8_lossy(bytes);
     std::string out;
     std::array<char, 16384> chunk;
     const auto convert = [&](char** in, std::size_t* in_left) {
@@ -137,7 +137,7 @@ std::string decode_with_system_converter(std::string_view bytes, const char* con
     std::size_t in_left = bytes.size();
     while (in_left > 0) {
         if (convert(&in, &in_left) || errno == E2BIG) continue;
-        append_utf8(out, replacement_character);
+        text::append_utf8(out, replacement_character);
         if (errno == EINVAL) break;  // a sequence cut off by the end
         ++in;
         --in_left;
@@ -150,17 +150,17 @@ std::string decode_with_system_converter(std::string_view bytes, const char* con
 }  // namespace
 
 std::string decode_text(std::string_view bytes, std::string_view encoding) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) return utf8_lossy(bytes.substr(3));
+    if (bytes.starts_with("\xEF\xBB\xBF")) return text::utf8_lossy(bytes.substr(3));
     if (bytes.starts_with("\xFE\xFF")) return decode_utf16(bytes.substr(2), true);
     if (bytes.starts_with("\xFF\xFE")) return decode_utf16(bytes.substr(2), false);
-    if (encoding == "UTF-8") return utf8_lossy(bytes);
+    if (encoding == "UTF-8") return text::utf8_lossy(bytes);
     if (encoding == "UTF-16LE") return decode_utf16(bytes, false);
     if (encoding == "UTF-16BE") return decode_utf16(bytes, true);
     if (encoding == "windows-1252") return decode_windows_1252(bytes);
     if (encoding == "x-user-defined") return decode_x_user_defined(bytes);
     if (encoding == "replacement") return bytes.empty() ? std::string{} : std::string{"\xEF\xBF\xBD"};
     if (const char* converter = system_converter_name(encoding)) return decode_with_system_converter(bytes, converter);
-    return utf8_lossy(bytes);
+    return text::utf8_lossy(bytes);
 }
 
-}  // namespace studara
+}  // namespace studara::commands

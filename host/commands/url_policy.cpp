@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool is_allowed_host(std::string_view host) {
@@ -22,4 +22,4 @@ std::optional<std::string> fetch_rule_rejection(const WebUrl& url) {
     return std::nullopt;
 }
 
-}  // namespace studara
+}  // namespace studara::commands

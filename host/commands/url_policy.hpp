@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara {
+namespace studara::commands {
 
 // The sites whose pages fetch_url_content may read: a biomedical literature index, a
 // scientific electronic library, the journals portal of the government, the English and
@@ -23,4 +23,4 @@ inline constexpr std::array<std::string_view, 9> ALLOWED_HOSTS{
 // allowed), or nothing when it may be.
 std::optional<std::string> fetch_rule_rejection(const WebUrl& url);
 
-}  // namespace studara
+}  // namespace studara::commands

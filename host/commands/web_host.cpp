@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool is_forbidden_host_code_point(unsigned char c) {
@@ -274,7 +274,7 @@ std::optional<WebHost> parse_web_host(std::string_view input, bool opaque) {
             append_percent_encoded(encoded, static_cast<unsigned char>(c), PercentEncodeSet::c0_control);
         return WebHost{encoded.empty() ? WebUrl::HostKind::empty : WebUrl::HostKind::opaque, encoded};
     }
-    std::string domain = utf8_lossy(percent_decode(input));
+    std::string domain = text::utf8_lossy(percent_decode(input));
     if (domain.starts_with("\xEF\xBB\xBF")) domain.erase(0, 3);
     if (domain.find('\0') != std::string::npos) return std::nullopt;
     const auto ascii_domain = domain_to_ascii(domain);
@@ -286,4 +286,4 @@ std::optional<WebHost> parse_web_host(std::string_view input, bool opaque) {
     return WebHost{WebUrl::HostKind::domain, *ascii_domain};
 }
 
-}  // namespace studara
+}  // namespace studara::commands

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
@@ -474,4 +474,4 @@ std::optional<WebUrl> resolve_web_url(std::string_view reference, const WebUrl& 
     return Parser{preprocess(reference), &base}.run();
 }
 
-}  // namespace studara
+}  // namespace studara::commands

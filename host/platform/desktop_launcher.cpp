@@ -39,7 +39,7 @@ std::optional<std::string> open_with_default_handler(const std::string& target) 
     char* argv[] = {name.data(), operand.data(), nullptr};
     pid_t pid = 0;
     if (const int error = posix_spawn(&pid, program.get(), nullptr, nullptr, argv, environ); error != 0)
-        return errno_text(error);
+        return commands::errno_text(error);
     reap_when_done(pid);
     return std::nullopt;
 }

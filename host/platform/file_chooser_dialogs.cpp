@@ -37,7 +37,7 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     const std::unique_ptr<PendingChoice> pending(static_cast<PendingChoice*>(data));
-    run_contained("janela de arquivos", [&] {
+    commands::run_contained("janela de arquivos", [&] {
         std::vector<std::string> paths;
         if (response == GTK_RESPONSE_ACCEPT) paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
         pending->done(std::move(paths));

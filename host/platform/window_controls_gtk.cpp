@@ -57,7 +57,7 @@ private:
     static void finish(PendingSwitch* pending) {
         auto done = std::move(pending->done_);
         delete pending;
-        run_contained("tela cheia", done);
+        commands::run_contained("tela cheia", done);
     }
 
     GtkWindow* window_;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace studara {
+namespace studara::text {
 namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
@@ -139,4 +139,4 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
-}  // namespace studara
+}  // namespace studara::text

@@ -9,6 +9,7 @@ namespace {
 
 using studara::assets::AssetEntry;
 using studara::assets::AssetTable;
+using studara::assets::testing::TestTable;
 
 TEST(AssetTable, FindsOnlyTheExactKey) {
     const TestTable files({{"/index.html", "<!DOCTYPE html>"}, {"/js/main.js", "main();"}});

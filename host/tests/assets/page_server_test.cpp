@@ -8,6 +8,7 @@ namespace {
 
 using studara::assets::PageResponse;
 using studara::assets::serve_page_request;
+using studara::assets::testing::TestTable;
 
 constexpr const char* origin = "studara://localhost";
 const std::string markup = "<!DOCTYPE html>\r\n<html lang=\"pt-BR\"></html>\r\n";

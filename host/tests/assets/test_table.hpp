@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace studara::assets::testing {
+
 // An asset table made from plain files, owning its compressed streams.
 class TestTable {
 public:
@@ -28,3 +30,5 @@ private:
     std::map<std::string, std::string> streams_;
     std::optional<studara::assets::AssetTable> table_;
 };
+
+}  // namespace studara::assets::testing

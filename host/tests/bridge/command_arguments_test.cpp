@@ -21,8 +21,8 @@ TEST_P(StringArgument, IsTakenOrRefusedWithTheReadersWords) {
         ASSERT_TRUE(std::holds_alternative<std::string>(taken));
         EXPECT_EQ(std::get<std::string>(taken), "C:\\quizzes");
     } else {
-        ASSERT_TRUE(std::holds_alternative<CommandError>(taken));
-        EXPECT_EQ(std::get<CommandError>(taken).message, error);
+        ASSERT_TRUE(std::holds_alternative<commands::CommandError>(taken));
+        EXPECT_EQ(std::get<commands::CommandError>(taken).message, error);
     }
 }
 
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OtherArguments, NameTheTypeThatWasExpected) {
     const auto flag = take_bool_argument(nlohmann::json{{"value", "yes"}}, "set_fullscreen", "value");
-    EXPECT_EQ(std::get<CommandError>(flag).message,
+    EXPECT_EQ(std::get<commands::CommandError>(flag).message,
               "invalid args `value` for command `set_fullscreen`: invalid type: string \"yes\", "
               "expected a boolean");
     const auto number = take_number_argument(nlohmann::json{{"value", 1.25}}, "set_webview_zoom", "value");

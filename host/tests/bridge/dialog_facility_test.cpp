@@ -29,7 +29,7 @@ public:
 
 class Dialogs : public ::testing::Test {
 protected:
-    CommandResult call(const std::string& operation, nlohmann::json options) {
+    commands::CommandResult call(const std::string& operation, nlohmann::json options) {
         auto answers = std::make_shared<RecordedAnswers>();
         EXPECT_TRUE(
             facility.call(operation, testing::page_request(operation, {{"options", std::move(options)}}, answers)));

@@ -26,7 +26,7 @@ protected:
     }
     ~TextFiles() override { fs::remove_all(root); }
 
-    CommandResult call(const std::string& operation, nlohmann::json arguments) {
+    commands::CommandResult call(const std::string& operation, nlohmann::json arguments) {
         auto answers = std::make_shared<RecordedAnswers>();
         EXPECT_TRUE(facility.call(operation, testing::page_request(operation, std::move(arguments), answers)));
         const auto all = answers->all();

@@ -46,7 +46,7 @@ NativeCommandHandlers echoing_commands() {
 class Routing : public ::testing::Test {
 protected:
     Routing()
-        : shell([this](const std::string& link) -> CommandResult {
+        : shell([this](const std::string& link) -> commands::CommandResult {
               opened.push_back(link);
               return nlohmann::json(nullptr);
           }),
@@ -62,7 +62,7 @@ protected:
             });
     }
 
-    CommandResult answer_to(BridgeRequest request, const RequestRouter& by) {
+    commands::CommandResult answer_to(BridgeRequest request, const RequestRouter& by) {
         by.route(std::move(request));
         while (!background.empty()) {
             auto task = std::move(background.front());
@@ -71,10 +71,10 @@ protected:
         }
         const auto all = answers->all();
         EXPECT_EQ(all.size(), 1u);
-        return all.empty() ? CommandResult{CommandError{"no answer"}} : all.back();
+        return all.empty() ? commands::CommandResult{commands::CommandError{"no answer"}} : all.back();
     }
 
-    CommandResult answer_to(std::string name, nlohmann::json arguments = nlohmann::json::object()) {
+    commands::CommandResult answer_to(std::string name, nlohmann::json arguments = nlohmann::json::object()) {
         return answer_to(page_request(std::move(name), std::move(arguments), answers), router());
     }
 
@@ -264,7 +264,7 @@ TEST(BackgroundCommands, RunAtTheSameTimeAndEachAnswersItsOwnRequest) {
     commands.fetch_url_content = [second_done](const std::string& url, Completion done) {
         if (url == "http://127.0.0.1/first" &&
             second_done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-            done(CommandError{"the second fetch never answered"});
+            done(commands::CommandError{"the second fetch never answered"});
             return;
         }
         done(nlohmann::json(url));
@@ -272,15 +272,15 @@ TEST(BackgroundCommands, RunAtTheSameTimeAndEachAnswersItsOwnRequest) {
 
     class SignallingSink final : public ReplySink {
     public:
-        SignallingSink(std::promise<CommandResult>& answered) : answered_(answered) {}
-        void settle(CommandResult result) override { answered_.set_value(std::move(result)); }
+        SignallingSink(std::promise<commands::CommandResult>& answered) : answered_(answered) {}
+        void settle(commands::CommandResult result) override { answered_.set_value(std::move(result)); }
 
     private:
-        std::promise<CommandResult>& answered_;
+        std::promise<commands::CommandResult>& answered_;
     };
 
-    std::promise<CommandResult> first_answer;
-    std::promise<CommandResult> second_answer;
+    std::promise<commands::CommandResult> first_answer;
+    std::promise<commands::CommandResult> second_answer;
     WorkerPool pool;
     const BackgroundRunner run = [&pool](std::function<void()> task) { pool.run(std::move(task)); };
     BridgeRequest first{"fetch_url_content",

@@ -6,12 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 // The reader the folder command had before: nlohmann's tree, with the same rule.
 std::optional<nlohmann::json> tree_reader(std::string_view text) {
-    if (!is_valid_utf8(text) || text.starts_with("\xEF\xBB\xBF") || json_nesting_depth(text) > max_quiz_nesting)
+    if (!text::is_valid_utf8(text) || text.starts_with("\xEF\xBB\xBF") ||
+        text::json_nesting_depth(text) > max_quiz_nesting)
         return std::nullopt;
     auto document = nlohmann::json::parse(text, nullptr, false);
     if (!document.is_object()) return std::nullopt;
@@ -87,4 +88,4 @@ TEST(CanonicalJson, EscapesNamesAsTheTreeWriterDid) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

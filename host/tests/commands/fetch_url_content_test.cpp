@@ -9,7 +9,7 @@
 #include <chrono>
 #include <future>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 using namespace std::chrono_literals;
@@ -211,4 +211,4 @@ TEST_F(FetchUrlContent, AbandonsRunningCallsWhenDestroyed) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

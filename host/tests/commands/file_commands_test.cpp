@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,4 +155,4 @@ TEST(DeleteQuizFile, AnswersTheSystemTextWhenTheFolderRefuses) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

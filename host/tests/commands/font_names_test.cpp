@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 TEST(FontNameFromRegistration, RemovesTheMarkersAndTrims) {
@@ -48,4 +48,4 @@ TEST(FontListAnswer, SortsByBytesAndFallsBackWhenEmpty) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,4 +57,4 @@ TEST_F(PrivateFontConfiguration, SeesFontsInstalledSinceTheLastCall) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-namespace studara::testing {
+namespace studara::commands::testing {
 
 struct HttpRequest {
     std::string host;                            // from the absolute request target
@@ -163,4 +163,4 @@ private:
     std::thread acceptor_;
 };
 
-}  // namespace studara::testing
+}  // namespace studara::commands::testing

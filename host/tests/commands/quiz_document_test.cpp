@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 std::string nested_arrays(int depth) {
@@ -81,4 +81,4 @@ TEST(QuizEntryPath, JoinsWithSlashUnlessTheFolderEndsInASeparator) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
@@ -140,4 +140,4 @@ TEST(ReadQuizDirectory, LeavesOutFilesTooBigToHoldAndAnswersTheOthers) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 TEST(EncodingForLabel, FollowsTheLabelTable) {
@@ -140,14 +140,14 @@ TEST(ResponseTextAnswer, FallsBackToUtf8) {
 }
 
 TEST(Utf8, ChecksAndRepairsText) {
-    EXPECT_TRUE(is_valid_utf8(std::string(10000, 'a') + "\xF4\x8F\xBF\xBF"));
-    EXPECT_FALSE(is_valid_utf8(std::string(10000, 'a') + "\xF4\x90\x80\x80"));
-    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));
-    EXPECT_EQ(utf8_lossy("\xC0\xAF"
-                         "a"),
+    EXPECT_TRUE(text::is_valid_utf8(std::string(10000, 'a') + "\xF4\x8F\xBF\xBF"));
+    EXPECT_FALSE(text::is_valid_utf8(std::string(10000, 'a') + "\xF4\x90\x80\x80"));
+    EXPECT_FALSE(text::is_valid_utf8("\xC0\xAF"));
+    EXPECT_EQ(text::utf8_lossy("\xC0\xAF"
+                               "a"),
               "\xEF\xBF\xBD\xEF\xBF\xBD"
               "a");
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <optional>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 // Runs one key-store call on this thread's main context and waits, at most ten seconds,
@@ -91,4 +91,4 @@ TEST_F(ServiceKey, RefusesStoredBytesThatAreNotText) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

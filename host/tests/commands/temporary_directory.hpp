@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara::testing {
+namespace studara::commands::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TemporaryDirectory {
@@ -39,4 +39,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace studara::testing
+}  // namespace studara::commands::testing

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 TEST(ParseWebUrl, SerializesAsTheUrlStandardDoes) {
@@ -148,4 +148,4 @@ TEST(FetchRule, NeverAllowsAnIpAddress) {
 }
 
 }  // namespace
-}  // namespace studara
+}  // namespace studara::commands

@@ -11,6 +11,7 @@ namespace {
 
 using studara::platform::create_profile_folders;
 using studara::platform::web_view_profile;
+using studara::platform::testing::TemporaryFolder;
 
 TEST(ProfileFolders, AreNamedAfterTheIdentifierUnderTheDataAndCacheHomes) {
     const auto profile = web_view_profile("/home/u/.local/share", "/home/u/.cache", "com.studara.desktop");

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+namespace studara::platform::testing {
+
 // A fresh folder under the system's temporary folder, removed with all it holds.
 class TemporaryFolder {
 public:
@@ -26,3 +28,5 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+}  // namespace studara::platform::testing

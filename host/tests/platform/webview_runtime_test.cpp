@@ -9,6 +9,7 @@
 namespace {
 
 using studara::platform::webview_runtime_available;
+using studara::platform::testing::TemporaryFolder;
 
 void make_program(const std::filesystem::path& path, bool executable) {
     std::ofstream(path) << "#!/bin/sh\n";

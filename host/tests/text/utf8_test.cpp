@@ -28,7 +28,7 @@ TEST(Utf8Lossy, KeepsValidTextAndReplacesEachMaximalInvalidSubpart) {
         {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
         {"\x80\x80", fffd + fffd},                        // stray continuation bytes
     };
-    for (const auto& c : cases) EXPECT_EQ(studara::utf8_lossy(c.input), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(studara::text::utf8_lossy(c.input), c.expected);
 }
 
 }  // namespace
