@@ -3,7 +3,7 @@
 #include "app/gobject_ptr.hpp"
 #include "assets/local_origin.hpp"
 #include "assets/page_server.hpp"
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 namespace studara::app {
 
@@ -40,7 +40,7 @@ void answer_page(WebKitURISchemeRequest* request, gpointer user_data) {
 }
 
 void answer_page_request(WebKitURISchemeRequest* request, gpointer user_data) {
-    if (!commands::run_contained("página", [&] { answer_page(request, user_data); })) answer_with_error(request);
+    if (!common::run_contained("página", [&] { answer_page(request, user_data); })) answer_with_error(request);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "bridge/main_thread.hpp"
 
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <glib.h>
 
@@ -13,7 +13,7 @@ namespace {
 using Work = std::function<void()>;
 
 gboolean run_once(gpointer data) {
-    commands::run_contained("tarefa da janela", *static_cast<Work*>(data));
+    common::run_contained("tarefa da janela", *static_cast<Work*>(data));
     return G_SOURCE_REMOVE;
 }
 

@@ -1,7 +1,7 @@
 #include "bridge/native_commands.hpp"
 
 #include "bridge/command_arguments.hpp"
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <array>
 #include <string_view>
@@ -54,7 +54,7 @@ void run_checked_command(const CommandSpec& spec, const CommandRunner& runner, c
 
 // Whatever goes wrong inside a command ends as its caller's rejection.
 void run_command(const CommandSpec& spec, const CommandRunner& runner, const BridgeRequest& request) {
-    if (!commands::run_contained(spec.name.data(), [&] { run_checked_command(spec, runner, request); }))
+    if (!common::run_contained(spec.name.data(), [&] { run_checked_command(spec, runner, request); }))
         request.responder.reject("O comando " + std::string(spec.name) + " falhou por um erro interno.");
 }
 

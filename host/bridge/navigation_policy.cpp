@@ -1,7 +1,7 @@
 #include "bridge/navigation_policy.hpp"
 
 #include "bridge/navigation_rule.hpp"
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <string>
 #include <utility>
@@ -20,7 +20,7 @@ gboolean NavigationPolicy::on_decide_policy(WebKitWebView*, WebKitPolicyDecision
                                             WebKitPolicyDecisionType type, gpointer self) {
     gboolean decided = FALSE;
     // Refused when it cannot be judged.
-    if (!commands::run_contained("navegação", [&] { decided = decide(decision, type, self); })) {
+    if (!common::run_contained("navegação", [&] { decided = decide(decision, type, self); })) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }

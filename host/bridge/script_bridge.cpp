@@ -4,7 +4,7 @@
 #include "bridge/host_origin.hpp"
 #include "bridge/injected_scripts.hpp"
 #include "bridge/script_message_reply.hpp"
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <memory>
 #include <utility>
@@ -60,8 +60,7 @@ ScriptBridge::~ScriptBridge() {
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                   gpointer self) {
     // A request that fails on the way is rejected by its dropped responder.
-    commands::run_contained("pedido da página",
-                            [&] { static_cast<const ScriptBridge*>(self)->receive(message, reply); });
+    common::run_contained("pedido da página", [&] { static_cast<const ScriptBridge*>(self)->receive(message, reply); });
     return TRUE;
 }
 

@@ -2,7 +2,7 @@
 
 #include "bridge/bridge_message.hpp"
 #include "bridge/main_thread.hpp"
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <string>
 #include <utility>
@@ -40,7 +40,7 @@ void ScriptMessageReply::settle(commands::CommandResult result) {
     auto handles = std::move(handles_);
     if (!handles) return;
     std::string text;
-    if (!commands::run_contained("resposta à página", [&] { text = encode_reply(result); }))
+    if (!common::run_contained("resposta à página", [&] { text = encode_reply(result); }))
         text = R"({"ok":false,"error":"A resposta do aplicativo não pôde ser montada."})";
     if (std::this_thread::get_id() == main_thread_) handles->deliver(text);
     else run_on_main_thread([handles = std::move(handles), text = std::move(text)] { handles->deliver(text); });

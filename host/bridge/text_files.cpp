@@ -1,7 +1,7 @@
 #include "bridge/text_files.hpp"
 
 #include "commands/regular_file.hpp"
-#include "commands/system_error_text.hpp"
+#include "text/system_error_text.hpp"
 
 #include <glib.h>
 #include <sys/stat.h>
@@ -27,7 +27,7 @@ commands::CommandResult read_text_file(const std::string& path) {
     auto content = commands::read_regular_file(path);
     if (const auto* failure = std::get_if<commands::FileReadFailure>(&content)) {
         if (failure->kind == commands::FileReadFailure::Kind::system)
-            return commands::CommandError{commands::errno_text(failure->error_number) + ": " + path};
+            return commands::CommandError{text::errno_text(failure->error_number) + ": " + path};
         return commands::CommandError{not_regular_file(path)};
     }
     std::string& text = std::get<std::string>(content);

@@ -1,6 +1,6 @@
 #include "bridge/worker_pool.hpp"
 
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <stdexcept>
 #include <utility>
@@ -14,7 +14,7 @@ using Task = std::function<void()>;
 void run_task(gpointer data, gpointer /*pool_data*/) {
     const std::unique_ptr<Task> task(static_cast<Task*>(data));
     // A task that fails drops its request, whose caller is then told so.
-    commands::run_contained("tarefa em segundo plano", *task);
+    common::run_contained("tarefa em segundo plano", *task);
 }
 
 // GLib wakes its threads with the marker 1 when a pool is freed at once, and a

@@ -1,9 +1,9 @@
 #include "commands/fetch_call.hpp"
 
-#include "commands/contained.hpp"
 #include "commands/http_failure.hpp"
 #include "commands/response_text.hpp"
 #include "commands/url_policy.hpp"
+#include "common/contained.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -40,7 +40,7 @@ FetchCall::~FetchCall() = default;
 void FetchCall::answer(CommandResult result) {
     transfer_.reset();
     if (auto done = std::exchange(done_, nullptr))
-        run_contained("resposta de fetch_url_content", [&] { done(std::move(result)); });
+        common::run_contained("resposta de fetch_url_content", [&] { done(std::move(result)); });
 }
 
 bool FetchCall::start() {
@@ -133,7 +133,9 @@ bool FetchCall::finish_transfer(CURLcode result) {
 std::size_t FetchCall::on_header(char* data, std::size_t size, std::size_t count, void* self) {
     // Nothing may unwind through curl: a failure here ends the transfer as a failed one.
     std::size_t taken = 0;
-    run_contained("cabeçalho HTTP", [&] { taken = static_cast<FetchCall*>(self)->take_header({data, size * count}); });
+    common::run_contained("cabeçalho HTTP", [&] {
+        taken = static_cast<FetchCall*>(self)->take_header({data, size * count});
+    });
     return taken;
 }
 
@@ -167,7 +169,7 @@ std::size_t FetchCall::on_body(char* data, std::size_t size, std::size_t count, 
     // The body of a redirect is never read: stopping here ends the hop at once.
     if (call.redirect_) return 0;
     // A body too big to hold ends the transfer as a failed one.
-    if (!run_contained("corpo HTTP", [&] { call.body_.append(data, size * count); })) return 0;
+    if (!common::run_contained("corpo HTTP", [&] { call.body_.append(data, size * count); })) return 0;
     return size * count;
 }
 

@@ -1,7 +1,7 @@
 #include "commands/fetch_url_content.hpp"
 
-#include "commands/contained.hpp"
 #include "commands/fetch_call.hpp"
+#include "common/contained.hpp"
 
 #include <curl/curl.h>
 
@@ -17,7 +17,7 @@ class UrlFetcher::Loop {
 public:
     Loop() : multi_{curl_multi_init()} {
         if (!multi_) throw std::runtime_error("the network loop could not be created");
-        thread_ = std::thread([this] { run_contained("rede", [this] { run(); }); });
+        thread_ = std::thread([this] { common::run_contained("rede", [this] { run(); }); });
     }
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;

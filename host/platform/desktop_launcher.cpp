@@ -1,6 +1,6 @@
 #include "platform/desktop_launcher.hpp"
 
-#include "commands/system_error_text.hpp"
+#include "text/system_error_text.hpp"
 
 #include <glib.h>
 #include <spawn.h>
@@ -39,7 +39,7 @@ std::optional<std::string> open_with_default_handler(const std::string& target) 
     char* argv[] = {name.data(), operand.data(), nullptr};
     pid_t pid = 0;
     if (const int error = posix_spawn(&pid, program.get(), nullptr, nullptr, argv, environ); error != 0)
-        return commands::errno_text(error);
+        return text::errno_text(error);
     reap_when_done(pid);
     return std::nullopt;
 }

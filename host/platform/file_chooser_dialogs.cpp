@@ -1,6 +1,6 @@
 #include "platform/file_chooser_dialogs.hpp"
 
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <memory>
 #include <string>
@@ -37,7 +37,7 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
 
 void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     const std::unique_ptr<PendingChoice> pending(static_cast<PendingChoice*>(data));
-    commands::run_contained("janela de arquivos", [&] {
+    common::run_contained("janela de arquivos", [&] {
         std::vector<std::string> paths;
         if (response == GTK_RESPONSE_ACCEPT) paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
         pending->done(std::move(paths));

@@ -1,6 +1,6 @@
 #include "platform/window_controls_gtk.hpp"
 
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <utility>
 
@@ -57,7 +57,7 @@ private:
     static void finish(PendingSwitch* pending) {
         auto done = std::move(pending->done_);
         delete pending;
-        commands::run_contained("tela cheia", done);
+        common::run_contained("tela cheia", done);
     }
 
     GtkWindow* window_;
