@@ -1,7 +1,7 @@
 #include "app/app_context.hpp"
 
+#include "bridge/bridge_assembly.hpp"
 #include "bridge/command_allow_list.hpp"
-#include "bridge/page_bridge.hpp"
 
 #include <stdexcept>
 

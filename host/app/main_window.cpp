@@ -1,7 +1,7 @@
 #include "app/main_window.hpp"
 
+#include "app/bridge_installer.hpp"
 #include "app/external_drop_guard.hpp"
-#include "app/page_bridge.hpp"
 #include "app/page_scheme.hpp"
 #include "assets/local_origin.hpp"
 #include "platform/profile_folders.hpp"

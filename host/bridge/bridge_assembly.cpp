@@ -1,4 +1,4 @@
-#include "bridge/page_bridge.hpp"
+#include "bridge/bridge_assembly.hpp"
 
 #include "bridge/dialog_facility.hpp"
 #include "bridge/fs_facility.hpp"

@@ -1,6 +1,6 @@
-#include "app/page_bridge.hpp"
+#include "app/bridge_installer.hpp"
 
-#include "bridge/page_bridge.hpp"
+#include "bridge/bridge_assembly.hpp"
 
 namespace studara::app {
 
