@@ -4,6 +4,7 @@
 //   load <ms> frame <ms>
 // and ends; with --stay it keeps running (for the memory and idle rows).
 //   studara-bare-window [--stay]
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -38,7 +38,8 @@ double process_start_epoch_ms() {
     const double started_after_boot = std::stod(field) / static_cast<double>(::sysconf(_SC_CLK_TCK));
     double uptime = 0;
     std::ifstream("/proc/uptime") >> uptime;
-    const double now = std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const double now =
+        std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
     return now - (uptime - started_after_boot) * 1000;
 }
 
@@ -55,8 +56,8 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
 void on_frame(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     const auto& run = *static_cast<const Run*>(data);
-    const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(webkit_javascript_result_get_js_value(result)),
-                                                        &g_free);
+    const std::unique_ptr<char, decltype(&g_free)> text(
+        jsc_value_to_string(webkit_javascript_result_get_js_value(result)), &g_free);
     double loaded = 0;
     double frame = 0;
     std::istringstream(text.get()) >> loaded >> frame;
@@ -65,7 +66,7 @@ void on_frame(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointe
     if (!run.stay) gtk_main_quit();
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     Run run{process_start_epoch_ms(), argc > 1 && std::string_view(argv[1]) == "--stay"};
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                              content, nullptr));
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
     gtk_container_add(GTK_CONTAINER(window), view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/");
     gtk_widget_show_all(window);

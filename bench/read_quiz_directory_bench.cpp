@@ -2,7 +2,7 @@
 // each, beside the time of merely reading the same files, and prints both rates
 // (processor time of the reading thread, the best of several rounds, files cached).
 // Run: build/bench/read_quiz_directory_bench [rounds], or --write <folder> to fill a folder.
-#include "read_quiz_directory.hpp"
+#include "commands/read_quiz_directory.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,9 +28,10 @@ constexpr std::size_t quiz_size = 20 * 1024;
 
 // A quiz of realistic shape: accented Portuguese statements, four alternatives each.
 std::string quiz_text(int number) {
-    std::string text = "{\n  \"nomeSimulado\": \"Simulado de Legisla\u00e7\u00e3o " + std::to_string(number) +
-                       "\",\n  \"descricao\": \"Quest\u00f5es de revis\u00e3o\",\n  \"tags\": [\"direito\", \"revis\u00e3o\"],\n"
-                       "  \"questoes\": [";
+    std::string text =
+        "{\n  \"nomeSimulado\": \"Simulado de Legisla\u00e7\u00e3o " + std::to_string(number) +
+        "\",\n  \"descricao\": \"Quest\u00f5es de revis\u00e3o\",\n  \"tags\": [\"direito\", \"revis\u00e3o\"],\n"
+        "  \"questoes\": [";
     for (int q = 1; text.size() < quiz_size - 600; ++q) {
         if (q > 1) text += ",";
         text += "\n    {\"id\": " + std::to_string(q) +
@@ -94,7 +95,7 @@ std::size_t write_quiz_folder(const std::string& folder) {
     return bytes;
 }
 
-}
+}  // namespace
 
 int main(int argc, char** argv) {
     // --write <folder>: only fills the folder, for the benchmarks of the real program.
@@ -108,9 +109,9 @@ int main(int argc, char** argv) {
     const std::size_t bytes = write_quiz_folder(folder);
 
     const double reading = best_seconds(rounds, [&] { read_every_file(folder); });
-    studara::CommandResult result;
-    const double command = best_seconds(rounds, [&] { result = studara::read_quiz_directory(folder); });
-    const auto* answer = std::get_if<studara::JsonText>(&result);
+    studara::commands::CommandResult result;
+    const double command = best_seconds(rounds, [&] { result = studara::commands::read_quiz_directory(folder); });
+    const auto* answer = std::get_if<studara::commands::JsonText>(&result);
     const std::size_t answered = answer ? nlohmann::json::parse(answer->text).size() : 0;
     fs::remove_all(folder);
 

@@ -1,3 +1,3 @@
-#include "app/run.h"
+#include "app/run.hpp"
 
 int main() { studara::app::run(); }

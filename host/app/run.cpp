@@ -1,4 +1,10 @@
-#include "app/run.h"
+#include "app/run.hpp"
+
+#include "app/context_thread.hpp"
+#include "app/main_window.hpp"
+#include "assets/embedded_asset_table.hpp"
+#include "platform/runtime_missing_dialog.hpp"
+#include "platform/webview_runtime.hpp"
 
 #include <gtk/gtk.h>
 
@@ -10,12 +16,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/context_thread.h"
-#include "app/main_window.h"
-#include "assets/embedded_asset_table.h"
-#include "platform/runtime_missing_dialog.h"
-#include "platform/webview_runtime.h"
-
 namespace studara::app {
 
 namespace {
@@ -23,52 +23,52 @@ namespace {
 constexpr int start_up_failure = 101;
 
 [[noreturn]] void fail(std::string_view message) {
-  std::cerr << message << std::endl;
-  std::exit(start_up_failure);
+    std::cerr << message << std::endl;
+    std::exit(start_up_failure);
 }
 
 AppContext build_context() {
-  auto outcome = build_app_context_on_context_thread(assets::embedded_asset_table());
-  if (auto* failure = std::get_if<ContextThreadFailure>(&outcome)) {
-    if (failure->kind == ContextThreadFailure::Kind::thread_not_created) {
-      fail("unable to create thread with 8MiB stack: " + failure->description);
+    auto outcome = build_app_context_on_context_thread(assets::embedded_asset_table());
+    if (auto* failure = std::get_if<ContextThreadFailure>(&outcome)) {
+        if (failure->kind == ContextThreadFailure::Kind::thread_not_created) {
+            fail("unable to create thread with 8MiB stack: " + failure->description);
+        }
+        fail("Failed to build the application context: the context thread failed during its creation: " +
+             failure->description);
     }
-    fail("Failed to build the application context: the context thread failed during its creation: " +
-         failure->description);
-  }
-  return std::move(std::get<AppContext>(outcome));
+    return std::move(std::get<AppContext>(outcome));
 }
 
 }  // namespace
 
 void run() {
-  const AppContext context = build_context();
+    const AppContext context = build_context();
 
-  g_set_prgname("studara");  // the window's class, matched by the desktop entry
-  g_set_application_name(context.product_name.c_str());
-  // Command-line arguments are not read.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    fail("error while running application: could not initialise GTK: cannot open the display");
-  }
-  const bool runtime_found = platform::webview_runtime_available(platform::installed_webview_helper_folder());
+    g_set_prgname("studara");  // the window's class, matched by the desktop entry
+    g_set_application_name(context.product_name.c_str());
+    // Command-line arguments are not read.
+    if (!gtk_init_check(nullptr, nullptr)) {
+        fail("error while running application: could not initialise GTK: cannot open the display");
+    }
+    const bool runtime_found = platform::webview_runtime_available(platform::installed_webview_helper_folder());
 
-  if (!runtime_found) {
-    platform::show_runtime_missing_dialog(platform::webview_runtime_install_page);
-    fail("Failed to setup app: runtime error: Could not find the webview runtime, make sure it is installed");
-  }
-  std::vector<std::unique_ptr<MainWindow>> windows;
-  for (const WindowRecord& record : context.windows) {
-    if (!record.created_at_start) continue;
-    auto opened = MainWindow::open(context, record);
-    if (auto* error = std::get_if<std::string>(&opened)) fail("Failed to setup app: " + *error);
-    windows.push_back(std::move(std::get<std::unique_ptr<MainWindow>>(opened)));
-  }
+    if (!runtime_found) {
+        platform::show_runtime_missing_dialog(platform::webview_runtime_install_page);
+        fail("Failed to setup app: runtime error: Could not find the webview runtime, make sure it is installed");
+    }
+    std::vector<std::unique_ptr<MainWindow>> windows;
+    for (const WindowRecord& record : context.windows) {
+        if (!record.created_at_start) continue;
+        auto opened = MainWindow::open(context, record);
+        if (auto* error = std::get_if<std::string>(&opened)) fail("Failed to setup app: " + *error);
+        windows.push_back(std::move(std::get<std::unique_ptr<MainWindow>>(opened)));
+    }
 
-  gtk_main();
+    gtk_main();
 
-  // The window is gone: end at once, abandoning whatever still runs in the background.
-  std::fflush(nullptr);
-  std::_Exit(EXIT_SUCCESS);
+    // The window is gone: end at once, abandoning whatever still runs in the background.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 }  // namespace studara::app

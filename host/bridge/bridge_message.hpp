@@ -3,10 +3,9 @@
 #include "commands/command_result.hpp"
 
 #include <nlohmann/json.hpp>
-
-#include <variant>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace studara::bridge {
 
@@ -22,9 +21,9 @@ inline constexpr int max_message_nesting = 64;
 
 // The page's JSON text {"name": …, "args": …}, or why it is refused: not such a
 // text, or nested deeper than `max_message_nesting` (checked before any parsing).
-std::variant<BridgeMessage, CommandError> parse_bridge_message(std::string_view text);
+std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::string_view text);
 
 // The JSON text the page receives: {"ok": true, "value": …} or {"ok": false, "error": "…"}.
-std::string encode_reply(const CommandResult& result);
+std::string encode_reply(const commands::CommandResult& result);
 
 }  // namespace studara::bridge

@@ -3,7 +3,6 @@
 #include "bridge/responder.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 namespace studara::bridge {

@@ -9,8 +9,7 @@ namespace studara::bridge {
 
 CommandAllowList::CommandAllowList(std::vector<Grant> grants) : grants_(std::move(grants)) {}
 
-CommandAllowList CommandAllowList::page_grants()
-{
+CommandAllowList CommandAllowList::page_grants() {
     const auto from_main = [](std::string facility, std::string operation) {
         return Grant{FacilityKey{std::move(facility), std::move(operation)}, {"main"}};
     };
@@ -26,12 +25,10 @@ CommandAllowList CommandAllowList::page_grants()
     });
 }
 
-bool CommandAllowList::allows(const FacilityKey& key, std::string_view window_label,
-                              std::string_view origin) const
-{
+bool CommandAllowList::allows(const FacilityKey& key, std::string_view window_label, std::string_view origin) const {
     return std::any_of(grants_.begin(), grants_.end(), [&](const Grant& grant) {
-        const bool window_matches = std::find(grant.windows.begin(), grant.windows.end(),
-                                              window_label) != grant.windows.end();
+        const bool window_matches =
+            std::find(grant.windows.begin(), grant.windows.end(), window_label) != grant.windows.end();
         return grant.key == key && window_matches && origin == host_origin;
     });
 }

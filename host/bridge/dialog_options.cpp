@@ -11,27 +11,22 @@ constexpr std::string_view options_member = "options";
 struct OptionsReader {
     const nlohmann::json& options;
     std::string_view operation;
-    std::optional<CommandError> error;
+    std::optional<commands::CommandError> error;
 
-    void fail(std::string_view member, const nlohmann::json& value, std::string_view expected)
-    {
+    void fail(std::string_view member, const nlohmann::json& value, std::string_view expected) {
         if (!error)
             error = argument_error(operation, options_member,
-                                   std::string(member) + ": " +
-                                       unexpected_type_message(value, expected));
+                                   std::string(member) + ": " + unexpected_type_message(value, expected));
     }
 
-    const nlohmann::json* member(std::string_view name) const
-    {
+    const nlohmann::json* member(std::string_view name) const {
         const auto found = options.find(std::string(name));
         return found == options.end() || found->is_null() ? nullptr : &*found;
     }
 
-    bool read_bool(std::string_view name)
-    {
+    bool read_bool(std::string_view name) {
         const nlohmann::json* value = member(name);
-        if (value == nullptr)
-            return false;
+        if (value == nullptr) return false;
         if (!value->is_boolean()) {
             fail(name, *value, "a boolean");
             return false;
@@ -39,11 +34,9 @@ struct OptionsReader {
         return value->get<bool>();
     }
 
-    std::string read_string(std::string_view name)
-    {
+    std::string read_string(std::string_view name) {
         const nlohmann::json* value = member(name);
-        if (value == nullptr)
-            return {};
+        if (value == nullptr) return {};
         if (!value->is_string()) {
             fail(name, *value, "a string");
             return {};
@@ -51,12 +44,10 @@ struct OptionsReader {
         return value->get<std::string>();
     }
 
-    std::vector<FileFilter> read_filters()
-    {
+    std::vector<FileFilter> read_filters() {
         std::vector<FileFilter> filters;
         const nlohmann::json* list = member("filters");
-        if (list == nullptr)
-            return filters;
+        if (list == nullptr) return filters;
         if (!list->is_array()) {
             fail("filters", *list, "a sequence");
             return filters;
@@ -81,42 +72,31 @@ struct OptionsReader {
     }
 };
 
-const nlohmann::json& options_of(const nlohmann::json& arguments)
-{
+const nlohmann::json& options_of(const nlohmann::json& arguments) {
     static const nlohmann::json none = nlohmann::json::object();
-    if (!arguments.is_object())
-        return none;
+    if (!arguments.is_object()) return none;
     const auto found = arguments.find(std::string(options_member));
     return found != arguments.end() && found->is_object() ? *found : none;
 }
 
 }  // namespace
 
-Argument<OpenDialogOptions> parse_open_dialog_options(const nlohmann::json& arguments,
-                                                      std::string_view operation)
-{
+Argument<OpenDialogOptions> parse_open_dialog_options(const nlohmann::json& arguments, std::string_view operation) {
     OptionsReader reader{options_of(arguments), operation, std::nullopt};
-    OpenDialogOptions options{reader.read_bool("directory"), reader.read_bool("multiple"),
-                              reader.read_filters()};
-    if (reader.error)
-        return *reader.error;
+    OpenDialogOptions options{reader.read_bool("directory"), reader.read_bool("multiple"), reader.read_filters()};
+    if (reader.error) return *reader.error;
     return options;
 }
 
-Argument<SaveDialogOptions> parse_save_dialog_options(const nlohmann::json& arguments,
-                                                      std::string_view operation)
-{
+Argument<SaveDialogOptions> parse_save_dialog_options(const nlohmann::json& arguments, std::string_view operation) {
     OptionsReader reader{options_of(arguments), operation, std::nullopt};
     SaveDialogOptions options{reader.read_string("defaultPath"), reader.read_filters()};
-    if (reader.error)
-        return *reader.error;
+    if (reader.error) return *reader.error;
     return options;
 }
 
-std::string extension_pattern(std::string_view extension)
-{
-    if (extension == "*")
-        return "*";
+std::string extension_pattern(std::string_view extension) {
+    if (extension == "*") return "*";
     std::string pattern = "*.";
     for (const char c : extension) {
         const auto byte = static_cast<unsigned char>(c);

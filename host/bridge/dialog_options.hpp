@@ -3,7 +3,6 @@
 #include "bridge/command_arguments.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -26,10 +25,8 @@ struct SaveDialogOptions {
 };
 
 // The options object a dialog call carries (absent members take their defaults).
-Argument<OpenDialogOptions> parse_open_dialog_options(const nlohmann::json& arguments,
-                                                      std::string_view operation);
-Argument<SaveDialogOptions> parse_save_dialog_options(const nlohmann::json& arguments,
-                                                      std::string_view operation);
+Argument<OpenDialogOptions> parse_open_dialog_options(const nlohmann::json& arguments, std::string_view operation);
+Argument<SaveDialogOptions> parse_save_dialog_options(const nlohmann::json& arguments, std::string_view operation);
 
 // A glob that matches the extension in any letter case ("json" → "*.[jJ][sS][oO][nN]").
 std::string extension_pattern(std::string_view extension);

@@ -7,14 +7,12 @@ namespace studara::bridge {
 
 FsFacility::FsFacility(const FileScope& scope) : scope_(scope) {}
 
-bool FsFacility::call(std::string_view operation, const BridgeRequest& request)
-{
+bool FsFacility::call(std::string_view operation, const BridgeRequest& request) {
     const bool reading = operation == "read_text_file";
-    if (!reading && operation != "write_text_file")
-        return false;
+    if (!reading && operation != "write_text_file") return false;
 
     auto path = take_string_argument(request.arguments, operation, "path");
-    if (auto* error = std::get_if<CommandError>(&path)) {
+    if (auto* error = std::get_if<commands::CommandError>(&path)) {
         request.responder.answer(*error);
         return true;
     }
@@ -30,10 +28,8 @@ bool FsFacility::call(std::string_view operation, const BridgeRequest& request)
         return true;
     }
     auto text = take_string_argument(request.arguments, operation, "data");
-    if (auto* error = std::get_if<CommandError>(&text))
-        request.responder.answer(*error);
-    else
-        request.responder.answer(write_text_file(file, std::get<std::string>(text)));
+    if (auto* error = std::get_if<commands::CommandError>(&text)) request.responder.answer(*error);
+    else request.responder.answer(write_text_file(file, std::get<std::string>(text)));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/local_origin.h"
+#include "assets/local_origin.hpp"
 
 #include <string>
 #include <string_view>

@@ -10,10 +10,8 @@ namespace {
 
 constexpr std::array<std::string_view, 4> link_beginnings{"mailto:", "tel:", "http://", "https://"};
 
-bool is_word_character(gunichar c)
-{
-    if (c == '_')
-        return true;
+bool is_word_character(gunichar c) {
+    if (c == '_') return true;
     switch (g_unichar_type(c)) {
     case G_UNICODE_LOWERCASE_LETTER:
     case G_UNICODE_UPPERCASE_LETTER:
@@ -25,32 +23,24 @@ bool is_word_character(gunichar c)
     case G_UNICODE_NON_SPACING_MARK:
     case G_UNICODE_SPACING_MARK:
     case G_UNICODE_ENCLOSING_MARK:
-    case G_UNICODE_CONNECT_PUNCTUATION:
-        return true;
-    default:
-        return false;
+    case G_UNICODE_CONNECT_PUNCTUATION: return true;
+    default: return false;
     }
 }
 
 }  // namespace
 
-bool is_openable_link(std::string_view link)
-{
-    if (!g_utf8_validate(link.data(), static_cast<gssize>(link.size()), nullptr))
-        return false;
+bool is_openable_link(std::string_view link) {
+    if (!g_utf8_validate(link.data(), static_cast<gssize>(link.size()), nullptr)) return false;
     // A line break ends what the rule can match, so the link is not whole.
-    if (link.find('\n') != std::string_view::npos)
-        return false;
+    if (link.find('\n') != std::string_view::npos) return false;
 
     for (const std::string_view beginning : link_beginnings) {
-        if (!link.starts_with(beginning))
-            continue;
+        if (!link.starts_with(beginning)) continue;
         const std::string_view rest = link.substr(beginning.size());
-        if (rest.empty())
-            return false;
+        if (rest.empty()) return false;
         const gunichar first = g_utf8_get_char(rest.data());
-        if (!is_word_character(first))
-            return false;
+        if (!is_word_character(first)) return false;
         const char* after_first = g_utf8_next_char(rest.data());
         return after_first < rest.data() + rest.size();
     }

@@ -12,33 +12,28 @@ namespace studara::bridge {
 
 namespace {
 
-CommandRunner answering(CommandResult (*command)(const std::string&))
-{
+CommandRunner answering(commands::CommandResult (*command)(const std::string&)) {
     return [command](const std::string& argument, Completion done) { done(command(argument)); };
 }
 
-CommandRunner without_argument(void (*command)(CommandCallback))
-{
+CommandRunner without_argument(void (*command)(commands::CommandCallback)) {
     return [command](const std::string&, Completion done) { command(std::move(done)); };
 }
 
 }  // namespace
 
-NativeCommandHandlers native_command_handlers(UrlFetcher& fetcher)
-{
+NativeCommandHandlers native_command_handlers(commands::UrlFetcher& fetcher) {
     return NativeCommandHandlers{
-        .open_folder = answering(&studara::open_folder),
-        .delete_quiz_file = answering(&studara::delete_quiz_file),
-        .get_system_fonts = [](const std::string&, Completion done) { done(studara::get_system_fonts()); },
-        .read_quiz_directory = answering(&studara::read_quiz_directory),
-        .fetch_url_content = [&fetcher](const std::string& url, Completion done) {
-            fetcher.fetch(url, std::move(done));
-        },
-        .store_service_key = [](const std::string& key, Completion done) {
-            studara::store_service_key(key, std::move(done));
-        },
-        .read_service_key = without_argument(&studara::read_service_key),
-        .delete_service_key = without_argument(&studara::delete_service_key),
+        .open_folder = answering(&studara::commands::open_folder),
+        .delete_quiz_file = answering(&studara::commands::delete_quiz_file),
+        .get_system_fonts = [](const std::string&, Completion done) { done(commands::get_system_fonts()); },
+        .read_quiz_directory = answering(&studara::commands::read_quiz_directory),
+        .fetch_url_content = [&fetcher](const std::string& url,
+                                        Completion done) { fetcher.fetch(url, std::move(done)); },
+        .store_service_key = [](const std::string& key,
+                                Completion done) { commands::store_service_key(key, std::move(done)); },
+        .read_service_key = without_argument(&studara::commands::read_service_key),
+        .delete_service_key = without_argument(&studara::commands::delete_service_key),
     };
 }
 

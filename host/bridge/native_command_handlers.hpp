@@ -6,6 +6,6 @@
 namespace studara::bridge {
 
 // The program's native commands, fetches going through `fetcher`.
-NativeCommandHandlers native_command_handlers(UrlFetcher& fetcher);
+NativeCommandHandlers native_command_handlers(commands::UrlFetcher& fetcher);
 
 }  // namespace studara::bridge

@@ -8,7 +8,7 @@
 
 namespace studara::bridge {
 
-using Completion = std::function<void(CommandResult)>;
+using Completion = std::function<void(commands::CommandResult)>;
 
 // Runs one native command with its argument ("" for the commands that take
 // none) and reports its outcome once through `done`, from any thread.

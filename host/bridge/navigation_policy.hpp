@@ -18,8 +18,8 @@ public:
     NavigationPolicy& operator=(const NavigationPolicy&) = delete;
 
 private:
-    static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer self);
     static gboolean decide(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
 
     WebKitWebView* view_;

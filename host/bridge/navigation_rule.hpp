@@ -5,8 +5,8 @@
 namespace studara::bridge {
 
 enum class NavigationVerdict {
-    load,            // stays on the host's content
-    open_on_desktop, // a link elsewhere, for the desktop's default handler
+    load,             // stays on the host's content
+    open_on_desktop,  // a link elsewhere, for the desktop's default handler
     refuse,
 };
 

@@ -6,14 +6,10 @@
 
 namespace studara::bridge {
 
-RequestRouter::RequestRouter(CommandAllowList grants, Facilities facilities,
-                             CommandDispatcher dispatch)
-    : grants_(std::move(grants)), facilities_(std::move(facilities)), dispatch_(std::move(dispatch))
-{
-}
+RequestRouter::RequestRouter(CommandAllowList grants, Facilities facilities, CommandDispatcher dispatch)
+    : grants_(std::move(grants)), facilities_(std::move(facilities)), dispatch_(std::move(dispatch)) {}
 
-void RequestRouter::route(BridgeRequest request) const
-{
+void RequestRouter::route(BridgeRequest request) const {
     // dispatch_ may take the request over, so keep what the refusals need.
     const std::string name = request.name;
     const Responder responder = request.responder;
@@ -31,8 +27,7 @@ void RequestRouter::route(BridgeRequest request) const
             not_found(key->operation);
         return;
     }
-    if (!dispatch_(request))
-        not_found(name);
+    if (!dispatch_(request)) not_found(name);
 }
 
 }  // namespace studara::bridge

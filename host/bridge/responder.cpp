@@ -12,16 +12,12 @@ public:
     Promise(const Promise&) = delete;
     Promise& operator=(const Promise&) = delete;
 
-    ~Promise()
-    {
-        if (!settled_.load())
-            sink_->settle(CommandError{"A operação terminou sem resposta."});
+    ~Promise() {
+        if (!settled_.load()) sink_->settle(commands::CommandError{"A operação terminou sem resposta."});
     }
 
-    void settle(CommandResult result)
-    {
-        if (!settled_.exchange(true))
-            sink_->settle(std::move(result));
+    void settle(commands::CommandResult result) {
+        if (!settled_.exchange(true)) sink_->settle(std::move(result));
     }
 
 private:
@@ -29,24 +25,12 @@ private:
     std::atomic<bool> settled_{false};
 };
 
-Responder::Responder(std::unique_ptr<ReplySink> sink)
-    : promise_(std::make_shared<Promise>(std::move(sink)))
-{
-}
+Responder::Responder(std::unique_ptr<ReplySink> sink) : promise_(std::make_shared<Promise>(std::move(sink))) {}
 
-void Responder::answer(CommandResult result) const
-{
-    promise_->settle(std::move(result));
-}
+void Responder::answer(commands::CommandResult result) const { promise_->settle(std::move(result)); }
 
-void Responder::resolve(nlohmann::json value) const
-{
-    answer(std::move(value));
-}
+void Responder::resolve(nlohmann::json value) const { answer(std::move(value)); }
 
-void Responder::reject(std::string message) const
-{
-    answer(CommandError{std::move(message)});
-}
+void Responder::reject(std::string message) const { answer(commands::CommandError{std::move(message)}); }
 
 }  // namespace studara::bridge

@@ -10,7 +10,7 @@ namespace studara::bridge {
 class ReplySink {
 public:
     virtual ~ReplySink() = default;
-    virtual void settle(CommandResult result) = 0;
+    virtual void settle(commands::CommandResult result) = 0;
 };
 
 // Settles one caller's promise exactly once. Copies share the same promise:
@@ -20,7 +20,7 @@ class Responder {
 public:
     explicit Responder(std::unique_ptr<ReplySink> sink);
 
-    void answer(CommandResult result) const;
+    void answer(commands::CommandResult result) const;
     void resolve(nlohmann::json value) const;
     void reject(std::string message) const;
 

@@ -4,7 +4,7 @@
 #include "bridge/host_origin.hpp"
 #include "bridge/injected_scripts.hpp"
 #include "bridge/script_message_reply.hpp"
-#include "commands/contained.hpp"
+#include "common/contained.hpp"
 
 #include <memory>
 #include <utility>
@@ -16,9 +16,7 @@ namespace {
 constexpr const char* handler_name = "studara";
 constexpr const char* bridge_world = "studara-bridge";
 
-void add_top_frame_script(WebKitUserContentManager* content, std::string_view source,
-                          const char* world = nullptr)
-{
+void add_top_frame_script(WebKitUserContentManager* content, std::string_view source, const char* world = nullptr) {
     const std::string host_page_pattern = std::string(host_origin) + "/*";
     const char* const host_pages[] = {host_page_pattern.c_str(), nullptr};
     const std::string text(source);
@@ -27,58 +25,47 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
             ? webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, host_pages, nullptr)
             : webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                               host_pages, nullptr);
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, host_pages, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 }
 
-std::string text_of(JSCValue* value)
-{
+std::string text_of(JSCValue* value) {
     const std::unique_ptr<char, decltype(&g_free)> text(jsc_value_to_string(value), &g_free);
     return text ? std::string(text.get()) : std::string();
 }
 
 }  // namespace
 
-ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* content,
-                           std::string window_label, const std::vector<std::string>& page_scripts,
-                           const RequestRouter& router)
+ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label,
+                           const std::vector<std::string>& page_scripts, const RequestRouter& router)
     : view_(view),
       content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))),
       window_label_(std::move(window_label)),
-      router_(router)
-{
+      router_(router) {
     add_top_frame_script(content_, injected::relay, bridge_world);
-    for (const auto& script : page_scripts)
-        add_top_frame_script(content_, script);
+    for (const auto& script : page_scripts) add_top_frame_script(content_, script);
 
     const std::string signal = std::string("script-message-with-reply-received::") + handler_name;
     handler_id_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content_, handler_name,
-                                                                           bridge_world);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_, handler_name, bridge_world);
 }
 
-ScriptBridge::~ScriptBridge()
-{
-    webkit_user_content_manager_unregister_script_message_handler_in_world(content_, handler_name,
-                                                                            bridge_world);
+ScriptBridge::~ScriptBridge() {
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content_, handler_name, bridge_world);
     g_signal_handler_disconnect(content_, handler_id_);
     g_object_unref(content_);
 }
 
-gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message,
-                                  WebKitScriptMessageReply* reply, gpointer self)
-{
+gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                  gpointer self) {
     // A request that fails on the way is rejected by its dropped responder.
-    run_contained("pedido da página", [&] { static_cast<const ScriptBridge*>(self)->receive(message, reply); });
+    common::run_contained("pedido da página", [&] { static_cast<const ScriptBridge*>(self)->receive(message, reply); });
     return TRUE;
 }
 
-void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) const
-{
-    const Responder responder(
-        std::make_unique<ScriptMessageReply>(reply, jsc_value_get_context(message)));
+void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) const {
+    const Responder responder(std::make_unique<ScriptMessageReply>(reply, jsc_value_get_context(message)));
 
     const char* address = webkit_web_view_get_uri(view_);
     const std::string page = address != nullptr ? address : "";
@@ -87,13 +74,13 @@ void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) c
         return;
     }
     auto parsed = parse_bridge_message(jsc_value_is_string(message) ? text_of(message) : std::string());
-    if (auto* refusal = std::get_if<CommandError>(&parsed)) {
+    if (auto* refusal = std::get_if<commands::CommandError>(&parsed)) {
         responder.answer(std::move(*refusal));
         return;
     }
     auto& request = std::get<BridgeMessage>(parsed);
-    router_.route(BridgeRequest{std::move(request.name), std::move(request.arguments), window_label_,
-                                origin_of(page), responder});
+    router_.route(BridgeRequest{std::move(request.name), std::move(request.arguments), window_label_, origin_of(page),
+                                responder});
 }
 
 }  // namespace studara::bridge

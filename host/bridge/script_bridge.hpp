@@ -24,8 +24,8 @@ public:
     ScriptBridge& operator=(const ScriptBridge&) = delete;
 
 private:
-    static gboolean on_message(WebKitUserContentManager* content, JSCValue* message,
-                               WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean on_message(WebKitUserContentManager* content, JSCValue* message, WebKitScriptMessageReply* reply,
+                               gpointer self);
     void receive(JSCValue* message, WebKitScriptMessageReply* reply) const;
 
     WebKitWebView* view_;

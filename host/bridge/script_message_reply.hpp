@@ -17,7 +17,7 @@ public:
     ScriptMessageReply(WebKitScriptMessageReply* reply, JSCContext* context);
     ~ScriptMessageReply() override;
 
-    void settle(CommandResult result) override;
+    void settle(commands::CommandResult result) override;
 
 private:
     struct Handles;

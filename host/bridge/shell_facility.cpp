@@ -9,13 +9,11 @@ namespace studara::bridge {
 
 ShellFacility::ShellFacility(LinkLauncher launch) : launch_(std::move(launch)) {}
 
-bool ShellFacility::call(std::string_view operation, const BridgeRequest& request)
-{
-    if (operation != "open")
-        return false;
+bool ShellFacility::call(std::string_view operation, const BridgeRequest& request) {
+    if (operation != "open") return false;
 
     auto link = take_string_argument(request.arguments, "open", "path");
-    if (auto* error = std::get_if<CommandError>(&link)) {
+    if (auto* error = std::get_if<commands::CommandError>(&link)) {
         request.responder.answer(*error);
         return true;
     }

@@ -9,7 +9,7 @@
 namespace studara::bridge {
 
 // Hands a link to the desktop's default handler without waiting for it.
-using LinkLauncher = std::function<CommandResult(const std::string& link)>;
+using LinkLauncher = std::function<commands::CommandResult(const std::string& link)>;
 
 // Opening links with the desktop's default handler, for the links the rule accepts.
 class ShellFacility final : public Facility {

@@ -1,7 +1,7 @@
 #include "bridge/text_files.hpp"
 
 #include "commands/regular_file.hpp"
-#include "commands/system_error_text.hpp"
+#include "text/system_error_text.hpp"
 
 #include <glib.h>
 #include <sys/stat.h>
@@ -19,37 +19,31 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
-std::string not_regular_file(const std::string& path)
-{
-    return "Não é um arquivo comum: " + path;
-}
+std::string not_regular_file(const std::string& path) { return "Não é um arquivo comum: " + path; }
 
 }  // namespace
 
-CommandResult read_text_file(const std::string& path)
-{
-    auto content = read_regular_file(path);
-    if (const auto* failure = std::get_if<FileReadFailure>(&content)) {
-        if (failure->kind == FileReadFailure::Kind::system)
-            return CommandError{errno_text(failure->error_number) + ": " + path};
-        return CommandError{not_regular_file(path)};
+commands::CommandResult read_text_file(const std::string& path) {
+    auto content = commands::read_regular_file(path);
+    if (const auto* failure = std::get_if<commands::FileReadFailure>(&content)) {
+        if (failure->kind == commands::FileReadFailure::Kind::system)
+            return commands::CommandError{text::errno_text(failure->error_number) + ": " + path};
+        return commands::CommandError{not_regular_file(path)};
     }
     std::string& text = std::get<std::string>(content);
-    if (text.starts_with(utf8_byte_order_mark))
-        text.erase(0, utf8_byte_order_mark.size());
+    if (text.starts_with(utf8_byte_order_mark)) text.erase(0, utf8_byte_order_mark.size());
     return nlohmann::json(std::move(text));
 }
 
-CommandResult write_text_file(const std::string& path, const std::string& text)
-{
+commands::CommandResult write_text_file(const std::string& path, const std::string& text) {
     // Only a regular file is replaced: a pipe or a device at the path is left alone.
     struct stat attributes {};
     if (::stat(path.c_str(), &attributes) == 0 && !S_ISREG(attributes.st_mode))
-        return CommandError{not_regular_file(path)};
+        return commands::CommandError{not_regular_file(path)};
     GError* raw_error = nullptr;
     if (!g_file_set_contents_full(path.c_str(), text.data(), static_cast<gssize>(text.size()),
                                   G_FILE_SET_CONTENTS_CONSISTENT, 0666, &raw_error))
-        return CommandError{ErrorPtr(raw_error)->message};
+        return commands::CommandError{ErrorPtr(raw_error)->message};
     return nlohmann::json(nullptr);
 }
 

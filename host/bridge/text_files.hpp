@@ -7,10 +7,10 @@
 namespace studara::bridge {
 
 // The whole file as text: UTF-8, a leading byte-order mark dropped.
-CommandResult read_text_file(const std::string& path);
+commands::CommandResult read_text_file(const std::string& path);
 
 // Creates the file or replaces it whole with `text`; a failure leaves any
 // earlier content as it was.
-CommandResult write_text_file(const std::string& path, const std::string& text);
+commands::CommandResult write_text_file(const std::string& path, const std::string& text);
 
 }  // namespace studara::bridge

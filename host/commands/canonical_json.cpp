@@ -1,21 +1,22 @@
-#include "canonical_json.hpp"
+#include "commands/canonical_json.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 using simdjson::ondemand::json_type;
 
 // A scalar's raw token runs up to the next token: drop the white space after it.
 std::string_view without_trailing_space(std::string_view token) {
-    while (!token.empty() && (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
+    while (!token.empty() &&
+           (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
         token.remove_suffix(1);
     return token;
 }
 
-}
+}  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -114,7 +115,8 @@ bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int de
     for (auto field : object) {
         simdjson::ondemand::field member;
         std::string_view name;
-        if (std::move(field).get(member) != simdjson::SUCCESS || member.unescaped_key().get(name) != simdjson::SUCCESS) return false;
+        if (std::move(field).get(member) != simdjson::SUCCESS || member.unescaped_key().get(name) != simdjson::SUCCESS)
+            return false;
         const std::size_t begin = out.size();
         if (!write_value(member.value(), depth, out)) return false;
         members.push_back({name, begin, out.size()});
@@ -141,4 +143,4 @@ bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int de
     return true;
 }
 
-}
+}  // namespace studara::commands

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace studara {
+namespace studara::commands {
 
 // Appends `text` (valid UTF-8) as a JSON string: quotes, backslashes and control
 // characters escaped, everything else as it is.
@@ -52,4 +52,4 @@ private:
     std::vector<RootMember> root_members_;
 };
 
-}
+}  // namespace studara::commands

@@ -1,9 +1,9 @@
-#include "content_type.hpp"
+#include "commands/content_type.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool is_token_char(char c) {
@@ -57,7 +57,7 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
-}
+}  // namespace
 
 std::optional<std::string> charset_of_content_type(std::string_view header_value) {
     if (!std::all_of(header_value.begin(), header_value.end(),
@@ -86,4 +86,4 @@ std::optional<std::string> charset_of_content_type(std::string_view header_value
     }
 }
 
-}
+}  // namespace studara::commands

@@ -1,14 +1,14 @@
-#include "delete_quiz_file.hpp"
+#include "commands/delete_quiz_file.hpp"
 
-#include "file_kind.hpp"
-#include "quiz_file_name.hpp"
-#include "system_error_text.hpp"
+#include "commands/file_kind.hpp"
+#include "commands/quiz_file_name.hpp"
+#include "text/system_error_text.hpp"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-namespace studara {
+namespace studara::commands {
 
 CommandResult delete_quiz_file(const std::string& path) {
     switch (file_kind_of(path)) {
@@ -20,8 +20,8 @@ CommandResult delete_quiz_file(const std::string& path) {
     // The path comes from the page's library, which a restored backup can fill with
     // anything: only the files that read_quiz_directory lists may be deleted.
     if (!is_quiz_file_name(file_name_of(path))) return CommandError{"Path is not a quiz file"};
-    if (::unlink(path.c_str()) != 0) return CommandError{errno_text(errno)};
+    if (::unlink(path.c_str()) != 0) return CommandError{text::errno_text(errno)};
     return nlohmann::json(nullptr);
 }
 
-}
+}  // namespace studara::commands

@@ -1,8 +1,8 @@
-#include "delete_service_key.hpp"
+#include "commands/delete_service_key.hpp"
 
-#include "../platform/secret_store.hpp"
+#include "platform/secret_store.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 void delete_service_key(CommandCallback done) {
     platform::clear_secret([done = std::move(done)](platform::SecretOutcome failure) {
@@ -11,4 +11,4 @@ void delete_service_key(CommandCallback done) {
     });
 }
 
-}
+}  // namespace studara::commands

@@ -1,16 +1,16 @@
-#include "fetch_call.hpp"
+#include "commands/fetch_call.hpp"
 
-#include "contained.hpp"
-#include "http_failure.hpp"
-#include "response_text.hpp"
-#include "url_policy.hpp"
+#include "commands/http_failure.hpp"
+#include "commands/response_text.hpp"
+#include "commands/url_policy.hpp"
+#include "common/contained.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <utility>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -28,16 +28,19 @@ std::optional<std::string_view> header_value(std::string_view line, std::string_
     return trimmed(line.substr(name.size() + 1));
 }
 
-}
+}  // namespace
 
 FetchCall::FetchCall(std::string address, Callback done)
-    : address_{std::move(address)}, done_{std::move(done)}, deadline_{std::chrono::steady_clock::now() + REQUEST_TIMEOUT} {}
+    : address_{std::move(address)},
+      done_{std::move(done)},
+      deadline_{std::chrono::steady_clock::now() + REQUEST_TIMEOUT} {}
 
 FetchCall::~FetchCall() = default;
 
 void FetchCall::answer(CommandResult result) {
     transfer_.reset();
-    if (auto done = std::exchange(done_, nullptr)) run_contained("resposta de fetch_url_content", [&] { done(std::move(result)); });
+    if (auto done = std::exchange(done_, nullptr))
+        common::run_contained("resposta de fetch_url_content", [&] { done(std::move(result)); });
 }
 
 bool FetchCall::start() {
@@ -130,7 +133,9 @@ bool FetchCall::finish_transfer(CURLcode result) {
 std::size_t FetchCall::on_header(char* data, std::size_t size, std::size_t count, void* self) {
     // Nothing may unwind through curl: a failure here ends the transfer as a failed one.
     std::size_t taken = 0;
-    run_contained("cabeçalho HTTP", [&] { taken = static_cast<FetchCall*>(self)->take_header({data, size * count}); });
+    common::run_contained("cabeçalho HTTP", [&] {
+        taken = static_cast<FetchCall*>(self)->take_header({data, size * count});
+    });
     return taken;
 }
 
@@ -143,7 +148,8 @@ std::size_t FetchCall::take_header(std::string_view line) {
         const auto space = line.find(' ');
         if (space != std::string_view::npos) {
             const auto code = line.substr(space + 1, 3);
-            if (code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+            if (code.size() == 3 && std::all_of(code.begin(), code.end(),
+                                                [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
                 status_ = std::stol(std::string{code});
         }
     } else if (trimmed(line).empty()) {
@@ -163,8 +169,8 @@ std::size_t FetchCall::on_body(char* data, std::size_t size, std::size_t count, 
     // The body of a redirect is never read: stopping here ends the hop at once.
     if (call.redirect_) return 0;
     // A body too big to hold ends the transfer as a failed one.
-    if (!run_contained("corpo HTTP", [&] { call.body_.append(data, size * count); })) return 0;
+    if (!common::run_contained("corpo HTTP", [&] { call.body_.append(data, size * count); })) return 0;
     return size * count;
 }
 
-}
+}  // namespace studara::commands

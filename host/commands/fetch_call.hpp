@@ -1,6 +1,6 @@
 #pragma once
-#include "command_result.hpp"
-#include "web_url.hpp"
+#include "commands/command_result.hpp"
+#include "commands/web_url.hpp"
 
 #include <curl/curl.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace studara {
+namespace studara::commands {
 
 inline constexpr std::chrono::seconds REQUEST_TIMEOUT{10};
 inline constexpr int MAX_REDIRECTS = 10;
@@ -71,4 +71,4 @@ private:
     std::string body_;
 };
 
-}
+}  // namespace studara::commands

@@ -1,7 +1,7 @@
-#include "fetch_url_content.hpp"
+#include "commands/fetch_url_content.hpp"
 
-#include "contained.hpp"
-#include "fetch_call.hpp"
+#include "commands/fetch_call.hpp"
+#include "common/contained.hpp"
 
 #include <curl/curl.h>
 
@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-namespace studara {
+namespace studara::commands {
 
 class UrlFetcher::Loop {
 public:
     Loop() : multi_{curl_multi_init()} {
         if (!multi_) throw std::runtime_error("the network loop could not be created");
-        thread_ = std::thread([this] { run_contained("rede", [this] { run(); }); });
+        thread_ = std::thread([this] { common::run_contained("rede", [this] { run(); }); });
     }
     Loop(const Loop&) = delete;
     Loop& operator=(const Loop&) = delete;
@@ -111,4 +111,4 @@ void UrlFetcher::fetch(std::string url, std::function<void(CommandResult)> done)
     loop_->submit(std::make_unique<FetchCall>(std::move(url), std::move(done)));
 }
 
-}
+}  // namespace studara::commands

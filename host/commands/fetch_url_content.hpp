@@ -1,11 +1,11 @@
 #pragma once
-#include "command_result.hpp"
+#include "commands/command_result.hpp"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-namespace studara {
+namespace studara::commands {
 
 // Runs fetch_url_content calls: each reads the text of a page on an allowed site.
 // All calls run side by side in one network loop on a thread of the fetcher's own;
@@ -28,4 +28,4 @@ private:
     std::unique_ptr<Loop> loop_;
 };
 
-}
+}  // namespace studara::commands

@@ -1,8 +1,8 @@
-#include "file_kind.hpp"
+#include "commands/file_kind.hpp"
 
 #include <sys/stat.h>
 
-namespace studara {
+namespace studara::commands {
 
 FileKind file_kind_of(const std::string& path) {
     // No file name holds a NUL: cut there, the text would name another path.
@@ -14,4 +14,4 @@ FileKind file_kind_of(const std::string& path) {
     return FileKind::other;
 }
 
-}
+}  // namespace studara::commands

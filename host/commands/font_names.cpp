@@ -1,17 +1,16 @@
-#include "font_names.hpp"
+#include "commands/font_names.hpp"
 
-#include "quiz_file_name.hpp"
-#include "utf8.hpp"
+#include "commands/quiz_file_name.hpp"
+#include "text/utf8.hpp"
 
 #include <algorithm>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool is_white_space(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Decodes the code point that starts at `i` of valid UTF-8 text, with its length.
@@ -51,10 +50,10 @@ std::string ascii_lower(std::string_view text) {
     return lower;
 }
 
-}
+}  // namespace
 
 std::optional<std::string> font_name_from_registration(std::string_view registered_name) {
-    std::string name = utf8_lossy(registered_name);
+    std::string name = text::utf8_lossy(registered_name);
     for (std::string_view marker : {" (TrueType)", " (OpenType)", " (All faces)"}) remove_every(name, marker);
     const auto trimmed = trim_white_space(name);
     if (trimmed.empty()) return std::nullopt;
@@ -62,7 +61,7 @@ std::optional<std::string> font_name_from_registration(std::string_view register
 }
 
 std::optional<std::string> font_name_from_file_name(std::string_view file_name) {
-    const std::string name = utf8_lossy(file_name);
+    const std::string name = text::utf8_lossy(file_name);
     const auto extension = file_extension(name);
     const auto lower = ascii_lower(extension);
     if (lower != "ttf" && lower != "otf" && lower != "ttc") return std::nullopt;
@@ -74,4 +73,4 @@ nlohmann::json font_list_answer(const std::set<std::string>& names) {
     return nlohmann::json(names);
 }
 
-}
+}  // namespace studara::commands

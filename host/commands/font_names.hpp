@@ -1,13 +1,12 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
-namespace studara {
+namespace studara::commands {
 
 // Answered when no installed font could be named.
 inline constexpr std::array<std::string_view, 5> FALLBACK_FONTS{"Inter", "Roboto", "Segoe UI", "Arial", "Verdana"};
@@ -23,4 +22,4 @@ std::optional<std::string> font_name_from_file_name(std::string_view file_name);
 // The command's answer: the names in ascending byte order, or FALLBACK_FONTS when empty.
 nlohmann::json font_list_answer(const std::set<std::string>& names);
 
-}
+}  // namespace studara::commands

@@ -1,9 +1,9 @@
-#include "get_system_fonts.hpp"
+#include "commands/get_system_fonts.hpp"
 
-#include "../platform/font_catalog.hpp"
-#include "font_names.hpp"
+#include "commands/font_names.hpp"
+#include "platform/font_catalog.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 CommandResult get_system_fonts() {
     const auto sources = platform::installed_font_sources();
@@ -15,4 +15,4 @@ CommandResult get_system_fonts() {
     return font_list_answer(names);
 }
 
-}
+}  // namespace studara::commands

@@ -1,9 +1,9 @@
-#include "open_folder.hpp"
+#include "commands/open_folder.hpp"
 
-#include "../platform/desktop_launcher.hpp"
-#include "file_kind.hpp"
+#include "commands/file_kind.hpp"
+#include "platform/desktop_launcher.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 CommandResult open_folder(const std::string& path) {
     if (file_kind_of(path) != FileKind::directory) return CommandError{"Not a directory"};
@@ -11,4 +11,4 @@ CommandResult open_folder(const std::string& path) {
     return nlohmann::json(nullptr);
 }
 
-}
+}  // namespace studara::commands

@@ -1,6 +1,6 @@
-#include "percent_encoding.hpp"
+#include "commands/percent_encoding.hpp"
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool in_set(unsigned char c, PercentEncodeSet set) {
@@ -26,7 +26,7 @@ int hex_value(char c) {
     return -1;
 }
 
-}
+}  // namespace
 
 void append_percent_encoded(std::string& out, unsigned char byte, PercentEncodeSet set) {
     if (!in_set(byte, set)) {
@@ -53,4 +53,4 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
-}
+}  // namespace studara::commands

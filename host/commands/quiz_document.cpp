@@ -1,13 +1,11 @@
-#include "quiz_document.hpp"
+#include "commands/quiz_document.hpp"
 
 #include <algorithm>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
-bool starts_with_byte_order_mark(std::string_view bytes) {
-    return bytes.starts_with("\xEF\xBB\xBF");
-}
+bool starts_with_byte_order_mark(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF"); }
 
 bool has_quiz_shape(const std::vector<CanonicalJsonWriter::RootMember>& members, std::string_view text) {
     const auto value_of = [&](std::string_view name) -> std::string_view {
@@ -20,7 +18,7 @@ bool has_quiz_shape(const std::vector<CanonicalJsonWriter::RootMember>& members,
     return questions.starts_with('[') && questions != "[]" && title.starts_with('"') && title != "\"\"";
 }
 
-}
+}  // namespace
 
 bool QuizDocumentReader::accept(const std::string& file_bytes, std::string& out) {
     // The parser would skip a byte-order mark; quiz files must not have one.
@@ -49,4 +47,4 @@ std::string quiz_entry_path(std::string_view folder, std::string_view entry_name
     return path;
 }
 
-}
+}  // namespace studara::commands

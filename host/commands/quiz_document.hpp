@@ -1,5 +1,5 @@
 #pragma once
-#include "canonical_json.hpp"
+#include "commands/canonical_json.hpp"
 
 #include <simdjson.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara {
+namespace studara::commands {
 
 // Deepest nesting of arrays and objects that a quiz file may hold.
 inline constexpr int max_quiz_nesting = 127;
@@ -44,4 +44,4 @@ std::optional<std::string> accept_quiz_document(std::string_view file_bytes);
 // a "/" unless it already ends in "/" or "\", then the entry's name.
 std::string quiz_entry_path(std::string_view folder, std::string_view entry_name);
 
-}
+}  // namespace studara::commands

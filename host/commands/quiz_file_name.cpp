@@ -1,6 +1,6 @@
-#include "quiz_file_name.hpp"
+#include "commands/quiz_file_name.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 std::string_view file_extension(std::string_view file_name) {
     if (file_name == "..") return {};
@@ -14,8 +14,6 @@ std::string_view file_name_of(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool is_quiz_file_name(std::string_view file_name) {
-    return file_extension(file_name) == "json";
-}
+bool is_quiz_file_name(std::string_view file_name) { return file_extension(file_name) == "json"; }
 
-}
+}  // namespace studara::commands

@@ -1,18 +1,18 @@
-#include "read_quiz_directory.hpp"
+#include "commands/read_quiz_directory.hpp"
 
-#include "canonical_json.hpp"
-#include "file_kind.hpp"
-#include "quiz_document.hpp"
-#include "quiz_file_name.hpp"
-#include "regular_file.hpp"
-#include "utf8.hpp"
+#include "commands/canonical_json.hpp"
+#include "commands/file_kind.hpp"
+#include "commands/quiz_document.hpp"
+#include "commands/quiz_file_name.hpp"
+#include "commands/regular_file.hpp"
+#include "text/utf8.hpp"
 
 #include <dirent.h>
 
 #include <memory>
 #include <new>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 struct DirectoryCloser {
@@ -36,7 +36,7 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     const std::size_t mark = answer.size();
     if (answer.size() > 1) answer += ',';
     answer += R"({"path":)";
-    append_json_string(answer, utf8_lossy(entry_path));
+    append_json_string(answer, text::utf8_lossy(entry_path));
     answer += R"(,"data":)";
     if (!reader.accept(*bytes, answer)) {
         answer.resize(mark);
@@ -45,7 +45,7 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     answer += '}';
 }
 
-}
+}  // namespace
 
 CommandResult read_quiz_directory(const std::string& path) {
     if (refers_upward_or_home(path)) return CommandError{"Invalid directory path"};
@@ -71,4 +71,4 @@ CommandResult read_quiz_directory(const std::string& path) {
     return JsonText{std::move(answer)};
 }
 
-}
+}  // namespace studara::commands

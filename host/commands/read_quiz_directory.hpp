@@ -1,9 +1,9 @@
 #pragma once
-#include "command_result.hpp"
+#include "commands/command_result.hpp"
 
 #include <string>
 
-namespace studara {
+namespace studara::commands {
 
 // Lists the quiz files directly inside a folder: an array of {path, data}, one for each
 // file that passes the acceptance rule, in the order the system lists them. Rejects with
@@ -11,4 +11,4 @@ namespace studara {
 // Synchronous: it reads every file before answering.
 CommandResult read_quiz_directory(const std::string& path);
 
-}
+}  // namespace studara::commands

@@ -1,9 +1,9 @@
-#include "read_service_key.hpp"
+#include "commands/read_service_key.hpp"
 
-#include "../platform/secret_store.hpp"
-#include "utf8.hpp"
+#include "platform/secret_store.hpp"
+#include "text/utf8.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 void read_service_key(CommandCallback done) {
     platform::lookup_secret([done = std::move(done)](platform::SecretLookup lookup) {
@@ -11,9 +11,9 @@ void read_service_key(CommandCallback done) {
             return done(CommandError{std::move(failure->message)});
         auto& stored = std::get<std::optional<std::string>>(lookup);
         if (!stored) return done(nlohmann::json(nullptr));
-        if (!is_valid_utf8(*stored)) return done(CommandError{"Stored key is not valid text"});
+        if (!text::is_valid_utf8(*stored)) return done(CommandError{"Stored key is not valid text"});
         done(nlohmann::json(std::move(*stored)));
     });
 }
 
-}
+}  // namespace studara::commands

@@ -1,10 +1,10 @@
 #pragma once
-#include "service_key_callback.hpp"
+#include "commands/service_key_callback.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 // Answers the stored service key as text, or null when none is stored. Rejects with
 // "Stored key is not valid text" or the keyring's error text.
 void read_service_key(CommandCallback done);
 
-}
+}  // namespace studara::commands

@@ -1,4 +1,4 @@
-#include "regular_file.hpp"
+#include "commands/regular_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 class FileDescriptor {
@@ -27,16 +27,17 @@ private:
 
 FileReadFailure system_failure() { return {FileReadFailure::Kind::system, errno}; }
 
-}
+}  // namespace
 
 std::variant<std::string, FileReadFailure> read_regular_file(const std::string& path, std::size_t max_bytes,
-                                                            std::size_t padding) {
+                                                             std::size_t padding) {
     const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.get() < 0) return system_failure();
     struct stat attributes {};
     if (::fstat(file.get(), &attributes) != 0) return system_failure();
     if (!S_ISREG(attributes.st_mode)) return FileReadFailure{FileReadFailure::Kind::not_regular};
-    if (static_cast<std::uintmax_t>(attributes.st_size) > max_bytes) return FileReadFailure{FileReadFailure::Kind::too_big};
+    if (static_cast<std::uintmax_t>(attributes.st_size) > max_bytes)
+        return FileReadFailure{FileReadFailure::Kind::too_big};
     // One byte more than the size is room to notice a file that grew while it was read.
     std::string content;
     content.reserve(static_cast<std::size_t>(attributes.st_size) + 1 + padding);
@@ -61,4 +62,4 @@ std::variant<std::string, FileReadFailure> read_regular_file(const std::string& 
     return content;
 }
 
-}
+}  // namespace studara::commands

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-namespace studara {
+namespace studara::commands {
 
 // Why a file was not read: the system's error number, or that it is no regular file
 // (a folder, a pipe, a device) or larger than the reader's limit.
@@ -21,4 +21,4 @@ std::variant<std::string, FileReadFailure> read_regular_file(
     const std::string& path, std::size_t max_bytes = std::numeric_limits<std::size_t>::max() / 2,
     std::size_t padding = 0);
 
-}
+}  // namespace studara::commands

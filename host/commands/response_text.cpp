@@ -1,10 +1,10 @@
-#include "response_text.hpp"
+#include "commands/response_text.hpp"
 
-#include "content_type.hpp"
-#include "encoding_labels.hpp"
-#include "text_decoding.hpp"
+#include "commands/content_type.hpp"
+#include "commands/encoding_labels.hpp"
+#include "commands/text_decoding.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 CommandResult response_text_answer(std::string_view body, std::optional<std::string_view> content_type) {
     std::string_view encoding = "UTF-8";
@@ -17,4 +17,4 @@ CommandResult response_text_answer(std::string_view body, std::optional<std::str
     return nlohmann::json(std::move(text));
 }
 
-}
+}  // namespace studara::commands

@@ -1,11 +1,11 @@
 #pragma once
-#include "command_result.hpp"
+#include "commands/command_result.hpp"
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
-namespace studara {
+namespace studara::commands {
 
 // Largest text that fetch_url_content answers, in bytes of UTF-8.
 inline constexpr std::size_t MAX_RESPONSE_BYTES = 500 * 1024;
@@ -15,4 +15,4 @@ inline constexpr std::size_t MAX_RESPONSE_BYTES = 500 * 1024;
 // MAX_RESPONSE_BYTES ("Response too large").
 CommandResult response_text_answer(std::string_view body, std::optional<std::string_view> content_type);
 
-}
+}  // namespace studara::commands

@@ -1,8 +1,8 @@
-#include "store_service_key.hpp"
+#include "commands/store_service_key.hpp"
 
-#include "../platform/secret_store.hpp"
+#include "platform/secret_store.hpp"
 
-namespace studara {
+namespace studara::commands {
 
 void store_service_key(std::string key, CommandCallback done) {
     if (key.empty()) return done(CommandError{"Key is empty"});
@@ -12,4 +12,4 @@ void store_service_key(std::string key, CommandCallback done) {
     });
 }
 
-}
+}  // namespace studara::commands

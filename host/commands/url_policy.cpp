@@ -1,18 +1,18 @@
-#include "url_policy.hpp"
+#include "commands/url_policy.hpp"
 
 #include <algorithm>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool is_allowed_host(std::string_view host) {
     return std::any_of(ALLOWED_HOSTS.begin(), ALLOWED_HOSTS.end(), [&](std::string_view allowed) {
-        return host == allowed ||
-               (host.size() > allowed.size() && host.ends_with(allowed) && host[host.size() - allowed.size() - 1] == '.');
+        return host == allowed || (host.size() > allowed.size() && host.ends_with(allowed) &&
+                                   host[host.size() - allowed.size() - 1] == '.');
     });
 }
 
-}
+}  // namespace
 
 std::optional<std::string> fetch_rule_rejection(const WebUrl& url) {
     if (url.scheme != "http" && url.scheme != "https") return "Only http/https URLs are allowed";
@@ -22,4 +22,4 @@ std::optional<std::string> fetch_rule_rejection(const WebUrl& url) {
     return std::nullopt;
 }
 
-}
+}  // namespace studara::commands

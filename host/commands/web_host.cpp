@@ -1,7 +1,7 @@
-#include "web_host.hpp"
+#include "commands/web_host.hpp"
 
-#include "percent_encoding.hpp"
-#include "utf8.hpp"
+#include "commands/percent_encoding.hpp"
+#include "text/utf8.hpp"
 
 #include <idn2.h>
 
@@ -10,13 +10,28 @@
 #include <cstdint>
 #include <memory>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 bool is_forbidden_host_code_point(unsigned char c) {
     switch (c) {
-    case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':': case '<': case '>':
-    case '?': case '@': case '[': case '\\': case ']': case '^': case '|': return true;
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|': return true;
     default: return false;
     }
 }
@@ -226,8 +241,9 @@ struct Idn2Deleter {
 std::optional<std::string> domain_to_ascii(const std::string& domain) {
     const bool ascii = std::all_of(domain.begin(), domain.end(), [](char c) { return !(c & 0x80); });
     const auto labels = split(domain, '.');
-    const bool punycode = std::any_of(labels.begin(), labels.end(),
-                                      [](std::string_view label) { return starts_with_ascii_case_insensitive(label, "xn--"); });
+    const bool punycode = std::any_of(labels.begin(), labels.end(), [](std::string_view label) {
+        return starts_with_ascii_case_insensitive(label, "xn--");
+    });
     if (ascii && !punycode) {
         std::string lower = domain;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -240,7 +256,7 @@ std::optional<std::string> domain_to_ascii(const std::string& domain) {
     return std::string{converted.get()};
 }
 
-}
+}  // namespace
 
 std::optional<WebHost> parse_web_host(std::string_view input, bool opaque) {
     if (input.starts_with('[')) {
@@ -250,13 +266,15 @@ std::optional<WebHost> parse_web_host(std::string_view input, bool opaque) {
         return WebHost{WebUrl::HostKind::ipv6, serialize_ipv6(*pieces)};
     }
     if (opaque) {
-        if (std::any_of(input.begin(), input.end(), [](char c) { return is_forbidden_host_code_point(static_cast<unsigned char>(c)); }))
+        if (std::any_of(input.begin(), input.end(),
+                        [](char c) { return is_forbidden_host_code_point(static_cast<unsigned char>(c)); }))
             return std::nullopt;
         std::string encoded;
-        for (const char c : input) append_percent_encoded(encoded, static_cast<unsigned char>(c), PercentEncodeSet::c0_control);
+        for (const char c : input)
+            append_percent_encoded(encoded, static_cast<unsigned char>(c), PercentEncodeSet::c0_control);
         return WebHost{encoded.empty() ? WebUrl::HostKind::empty : WebUrl::HostKind::opaque, encoded};
     }
-    std::string domain = utf8_lossy(percent_decode(input));
+    std::string domain = text::utf8_lossy(percent_decode(input));
     if (domain.starts_with("\xEF\xBB\xBF")) domain.erase(0, 3);
     if (domain.find('\0') != std::string::npos) return std::nullopt;
     const auto ascii_domain = domain_to_ascii(domain);
@@ -268,4 +286,4 @@ std::optional<WebHost> parse_web_host(std::string_view input, bool opaque) {
     return WebHost{WebUrl::HostKind::domain, *ascii_domain};
 }
 
-}
+}  // namespace studara::commands

@@ -1,12 +1,12 @@
-#include "web_url.hpp"
+#include "commands/web_url.hpp"
 
-#include "percent_encoding.hpp"
-#include "web_host.hpp"
+#include "commands/percent_encoding.hpp"
+#include "commands/web_host.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
@@ -16,9 +16,7 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
     return std::nullopt;
 }
 
-bool is_special(std::string_view scheme) {
-    return default_port(scheme).has_value() || scheme == "file";
-}
+bool is_special(std::string_view scheme) { return default_port(scheme).has_value() || scheme == "file"; }
 
 bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -36,9 +34,7 @@ bool is_windows_drive_letter(std::string_view text) {
 bool is_normalized_windows_drive_letter(std::string_view text) {
     return is_windows_drive_letter(text) && text[1] == ':';
 }
-bool is_single_dot(std::string_view segment) {
-    return segment == "." || ascii_lower(segment) == "%2e";
-}
+bool is_single_dot(std::string_view segment) { return segment == "." || ascii_lower(segment) == "%2e"; }
 bool is_double_dot(std::string_view segment) {
     const auto lower = ascii_lower(segment);
     return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
@@ -57,8 +53,26 @@ std::string preprocess(std::string_view input) {
 }
 
 enum class State {
-    scheme_start, scheme, no_scheme, special_relative_or_authority, relative, relative_slash, special_authority_slashes, special_authority_ignore_slashes, path_or_authority,
-    authority, host, port, file, file_slash, file_host, path_start, path, opaque_path, query, fragment,
+    scheme_start,
+    scheme,
+    no_scheme,
+    special_relative_or_authority,
+    relative,
+    relative_slash,
+    special_authority_slashes,
+    special_authority_ignore_slashes,
+    path_or_authority,
+    authority,
+    host,
+    port,
+    file,
+    file_slash,
+    file_host,
+    path_start,
+    path,
+    opaque_path,
+    query,
+    fragment,
 };
 
 class Parser {
@@ -81,7 +95,9 @@ private:
         return at_end() ? std::string_view{} : std::string_view{input_}.substr(static_cast<std::size_t>(pointer_) + 1);
     }
     bool special() const { return is_special(url_.scheme); }
-    bool ends_component() const { return at_end() || c() == '/' || c() == '?' || c() == '#' || (special() && c() == '\\'); }
+    bool ends_component() const {
+        return at_end() || c() == '/' || c() == '?' || c() == '#' || (special() && c() == '\\');
+    }
 
     bool set_host(std::string_view text, bool opaque) {
         const auto host = parse_web_host(text, opaque);
@@ -258,7 +274,8 @@ private:
                 url_.fragment.emplace();
                 state_ = State::fragment;
             } else if (!at_end()) {
-                append_percent_encoded(url_.opaque_path_text, static_cast<unsigned char>(c()), PercentEncodeSet::c0_control);
+                append_percent_encoded(url_.opaque_path_text, static_cast<unsigned char>(c()),
+                                       PercentEncodeSet::c0_control);
             }
             return true;
         case State::query:
@@ -271,7 +288,8 @@ private:
             }
             return true;
         case State::fragment:
-            if (!at_end()) append_percent_encoded(*url_.fragment, static_cast<unsigned char>(c()), PercentEncodeSet::fragment);
+            if (!at_end())
+                append_percent_encoded(*url_.fragment, static_cast<unsigned char>(c()), PercentEncodeSet::fragment);
             return true;
         }
         return false;
@@ -396,7 +414,8 @@ private:
         } else if (is_single_dot(buffer_)) {
             if (!slash || at_end()) url_.path_segments.emplace_back();
         } else {
-            if (url_.scheme == "file" && url_.path_segments.empty() && is_windows_drive_letter(buffer_)) buffer_[1] = ':';
+            if (url_.scheme == "file" && url_.path_segments.empty() && is_windows_drive_letter(buffer_))
+                buffer_[1] = ':';
             url_.path_segments.push_back(buffer_);
         }
         buffer_.clear();
@@ -421,7 +440,7 @@ private:
     WebUrl url_;
 };
 
-}
+}  // namespace
 
 std::string WebUrl::href_without_fragment() const {
     std::string out = scheme + ":";
@@ -449,12 +468,10 @@ std::string WebUrl::href() const {
     return fragment ? href_without_fragment() + "#" + *fragment : href_without_fragment();
 }
 
-std::optional<WebUrl> parse_web_url(std::string_view input) {
-    return Parser{preprocess(input), nullptr}.run();
-}
+std::optional<WebUrl> parse_web_url(std::string_view input) { return Parser{preprocess(input), nullptr}.run(); }
 
 std::optional<WebUrl> resolve_web_url(std::string_view reference, const WebUrl& base) {
     return Parser{preprocess(reference), &base}.run();
 }
 
-}
+}  // namespace studara::commands

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace studara {
+namespace studara::commands {
 
 // An absolute URL parsed by the rules of the WHATWG URL Standard (no base URL).
 struct WebUrl {
@@ -15,7 +15,7 @@ struct WebUrl {
     std::string username;
     std::string password;
     HostKind host_kind = HostKind::none;
-    std::string host;  // serialized: lower-case ASCII domain, dotted IPv4, "[...]" IPv6
+    std::string host;                   // serialized: lower-case ASCII domain, dotted IPv4, "[...]" IPv6
     std::optional<std::uint16_t> port;  // absent when it is the scheme's default
     bool opaque_path = false;
     std::vector<std::string> path_segments;  // percent-encoded
@@ -36,4 +36,4 @@ std::optional<WebUrl> parse_web_url(std::string_view input);
 // redirect's Location; nothing when it does not parse.
 std::optional<WebUrl> resolve_web_url(std::string_view reference, const WebUrl& base);
 
-}
+}  // namespace studara::commands

@@ -10,4 +10,4 @@ namespace studara::platform {
 // xdg-open is missing, otherwise the system's error text.
 std::optional<std::string> open_with_default_handler(const std::string& target);
 
-}
+}  // namespace studara::platform

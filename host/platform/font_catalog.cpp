@@ -1,4 +1,4 @@
-#include "font_catalog.hpp"
+#include "platform/font_catalog.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -26,7 +26,7 @@ std::string_view base_name(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-}
+}  // namespace
 
 FontSources installed_font_sources() {
     FontSources sources;
@@ -49,4 +49,4 @@ FontSources installed_font_sources() {
     return sources;
 }
 
-}
+}  // namespace studara::platform

@@ -13,4 +13,4 @@ struct FontSources {
 
 FontSources installed_font_sources();
 
-}
+}  // namespace studara::platform

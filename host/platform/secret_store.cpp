@@ -1,7 +1,7 @@
-#include "secret_store.hpp"
+#include "platform/secret_store.hpp"
 
-#include "../commands/contained.hpp"
-#include "../commands/system_error_text.hpp"
+#include "common/contained.hpp"
+#include "text/system_error_text.hpp"
 
 #include <libsecret/secret.h>
 
@@ -35,7 +35,7 @@ struct SecretValueDeleter {
 };
 
 SecretFailure failure_from(const GError& error) {
-    return SecretFailure{studara::system_error_text(error.message, error.code)};
+    return SecretFailure{text::system_error_text(error.message, error.code)};
 }
 
 // The callback travels through libsecret as user data and is owned again on return.
@@ -51,7 +51,7 @@ std::unique_ptr<Callback> take_back(gpointer user_data) {
 using OutcomeCallback = std::function<void(SecretOutcome)>;
 using LookupCallback = std::function<void(SecretLookup)>;
 
-}
+}  // namespace
 
 void store_secret(const std::string& secret, std::function<void(SecretOutcome)> done) {
     const std::unique_ptr<SecretValue, SecretValueDeleter> value{
@@ -63,7 +63,8 @@ void store_secret(const std::string& secret, std::function<void(SecretOutcome)> 
             GError* raw_error = nullptr;
             secret_password_store_finish(result, &raw_error);
             const ErrorHandle error{raw_error};
-            run_contained("chaveiro", [&] { (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt); });
+            common::run_contained("chaveiro",
+                                  [&] { (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt); });
         },
         hand_over(OutcomeCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
 }
@@ -77,7 +78,7 @@ void lookup_secret(std::function<void(SecretLookup)> done) {
             const std::unique_ptr<SecretValue, SecretValueDeleter> value{
                 secret_password_lookup_binary_finish(result, &raw_error)};
             const ErrorHandle error{raw_error};
-            run_contained("chaveiro", [&] {
+            common::run_contained("chaveiro", [&] {
                 if (error) return (*done)(failure_from(*error));
                 if (!value) return (*done)(std::optional<std::string>{});
                 gsize length = 0;
@@ -97,9 +98,10 @@ void clear_secret(std::function<void(SecretOutcome)> done) {
             // FALSE with no error only means there was nothing to delete.
             secret_password_clear_finish(result, &raw_error);
             const ErrorHandle error{raw_error};
-            run_contained("chaveiro", [&] { (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt); });
+            common::run_contained("chaveiro",
+                                  [&] { (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt); });
         },
         hand_over(OutcomeCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
 }
 
-}
+}  // namespace studara::platform

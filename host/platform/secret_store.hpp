@@ -21,4 +21,4 @@ void store_secret(const std::string& secret, std::function<void(SecretOutcome)> 
 void lookup_secret(std::function<void(SecretLookup)> done);
 void clear_secret(std::function<void(SecretOutcome)> done);
 
-}
+}  // namespace studara::platform

@@ -1,6 +1,6 @@
-#include "json_nesting.hpp"
+#include "text/json_nesting.hpp"
 
-namespace studara {
+namespace studara::text {
 
 int json_nesting_depth(std::string_view text) {
     int depth = 0;
@@ -27,4 +27,4 @@ int json_nesting_depth(std::string_view text) {
     return deepest;
 }
 
-}
+}  // namespace studara::text

@@ -1,9 +1,9 @@
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <cstdint>
 #include <cstring>
 
-namespace studara {
+namespace studara::text {
 namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
@@ -65,7 +65,7 @@ void decode(std::string_view bytes, Emit emit) {
     if (bytes_needed != 0) emit(replacement_character, true);
 }
 
-}
+}  // namespace
 
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -139,4 +139,4 @@ std::string utf8_lossy(std::string_view bytes) {
     return out;
 }
 
-}
+}  // namespace studara::text

@@ -5,8 +5,7 @@
 namespace studara::bridge {
 namespace {
 
-TEST(BridgeMessage, CarriesNameAndArgumentsObject)
-{
+TEST(BridgeMessage, CarriesNameAndArgumentsObject) {
     const auto reading = parse_bridge_message(R"({"id": 3, "name": "open_folder", "args": {"path": "/q"}})");
     const auto* message = std::get_if<BridgeMessage>(&reading);
     ASSERT_TRUE(message);
@@ -19,33 +18,30 @@ TEST(BridgeMessage, CarriesNameAndArgumentsObject)
     EXPECT_EQ(without_arguments->arguments, nlohmann::json::object());
 }
 
-TEST(BridgeMessage, AnythingElseIsNoMessage)
-{
+TEST(BridgeMessage, AnythingElseIsNoMessage) {
     for (const char* text : {"", "not json", "[]", R"({"args": {}})", R"({"name": 5})", "\"open_folder\""})
-        EXPECT_EQ(std::get<CommandError>(parse_bridge_message(text)).message,
+        EXPECT_EQ(std::get<commands::CommandError>(parse_bridge_message(text)).message,
                   "Pedido ao aplicativo em formato inválido.")
             << text;
 }
 
-TEST(BridgeMessage, DeepNestingIsRefusedBeforeParsing)
-{
+TEST(BridgeMessage, DeepNestingIsRefusedBeforeParsing) {
     const auto nested = [](int depth) {
         return R"({"name": "open_folder", "args": {"path": "/q", "x": )" + std::string(depth, '[') +
                std::string(depth, ']') + "}}";
     };
     EXPECT_TRUE(std::holds_alternative<BridgeMessage>(parse_bridge_message(nested(max_message_nesting - 2))));
     for (int depth : {max_message_nesting - 1, 100000})
-        EXPECT_EQ(std::get<CommandError>(parse_bridge_message(nested(depth))).message,
+        EXPECT_EQ(std::get<commands::CommandError>(parse_bridge_message(nested(depth))).message,
                   "Pedido ao aplicativo recusado: aninhado em mais de 64 níveis.");
 }
 
-TEST(BridgeMessage, RepliesCarryTheValueOrTheErrorTextUnchanged)
-{
+TEST(BridgeMessage, RepliesCarryTheValueOrTheErrorTextUnchanged) {
     EXPECT_EQ(nlohmann::json::parse(encode_reply(nlohmann::json{{"a", 1}})),
               (nlohmann::json{{"ok", true}, {"value", {{"a", 1}}}}));
     EXPECT_EQ(nlohmann::json::parse(encode_reply(nlohmann::json(nullptr))),
               (nlohmann::json{{"ok", true}, {"value", nullptr}}));
-    EXPECT_EQ(nlohmann::json::parse(encode_reply(CommandError{"Command x not found"})),
+    EXPECT_EQ(nlohmann::json::parse(encode_reply(commands::CommandError{"Command x not found"})),
               (nlohmann::json{{"ok", false}, {"error", "Command x not found"}}));
     // A file name that is not UTF-8 still gives a reply.
     const auto reply = nlohmann::json::parse(encode_reply(nlohmann::json("caf\xE9.json")));

@@ -1,13 +1,13 @@
 #include "bridge/fs_facility.hpp"
-#include "recorded_answers.hpp"
+
+#include "tests/bridge/recorded_answers.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <sys/stat.h>
 
 namespace studara::bridge {
 namespace {
@@ -18,17 +18,15 @@ using testing::rejection_of;
 
 class TextFiles : public ::testing::Test {
 protected:
-    TextFiles()
-    {
+    TextFiles() {
         root = fs::temp_directory_path() /
-               ("studara-fs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("studara-fs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "picked" / "deeper");
     }
     ~TextFiles() override { fs::remove_all(root); }
 
-    CommandResult call(const std::string& operation, nlohmann::json arguments)
-    {
+    commands::CommandResult call(const std::string& operation, nlohmann::json arguments) {
         auto answers = std::make_shared<RecordedAnswers>();
         EXPECT_TRUE(facility.call(operation, testing::page_request(operation, std::move(arguments), answers)));
         const auto all = answers->all();
@@ -36,13 +34,11 @@ protected:
         return all.at(0);
     }
 
-    static void write_bytes(const fs::path& path, const std::string& bytes)
-    {
+    static void write_bytes(const fs::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    static std::string bytes_of(const fs::path& path)
-    {
+    static std::string bytes_of(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -54,47 +50,43 @@ protected:
     FsFacility facility{scope};
 };
 
-TEST_F(TextFiles, OutsideTheScopeNothingIsReadOrWritten)
-{
+TEST_F(TextFiles, OutsideTheScopeNothingIsReadOrWritten) {
     const auto file = root / "backup.json";
     write_bytes(file, "{\"a\":1}");
 
     EXPECT_TRUE(rejection_of(call("read_text_file", {{"path", file.string()}})).has_value());
     EXPECT_TRUE(rejection_of(call("write_text_file", {{"path", file.string()}, {"data", "x"}})).has_value());
-    EXPECT_TRUE(rejection_of(call("write_text_file", {{"path", (root / "new.json").string()}, {"data", "x"}}))
-                    .has_value());
+    EXPECT_TRUE(
+        rejection_of(call("write_text_file", {{"path", (root / "new.json").string()}, {"data", "x"}})).has_value());
     EXPECT_EQ(bytes_of(file), "{\"a\":1}");
     EXPECT_FALSE(fs::exists(root / "new.json"));
 }
 
-TEST_F(TextFiles, APickedFileIsWrittenWholeAndReadBack)
-{
+TEST_F(TextFiles, APickedFileIsWrittenWholeAndReadBack) {
     const auto file = root / "export.json";
     write_bytes(file, "an older and much longer content that must disappear");
     scope.add_file(file.string());
 
-    EXPECT_EQ(std::get<nlohmann::json>(call("write_text_file", {{"path", file.string()}, {"data", "{\"nomeSimulado\":\"Ação\"}"}})),
+    EXPECT_EQ(std::get<nlohmann::json>(
+                  call("write_text_file", {{"path", file.string()}, {"data", "{\"nomeSimulado\":\"Ação\"}"}})),
               nullptr);
     EXPECT_EQ(bytes_of(file), "{\"nomeSimulado\":\"Ação\"}");
-    EXPECT_EQ(std::get<nlohmann::json>(call("write_text_file", {{"path", file.string()}, {"data", "2"}})),
-              nullptr);
+    EXPECT_EQ(std::get<nlohmann::json>(call("write_text_file", {{"path", file.string()}, {"data", "2"}})), nullptr);
     EXPECT_EQ(std::get<nlohmann::json>(call("read_text_file", {{"path", file.string()}})), "2");
 }
 
-TEST_F(TextFiles, AFolderPickReachesItsOwnEntriesOnly)
-{
+TEST_F(TextFiles, AFolderPickReachesItsOwnEntriesOnly) {
     write_bytes(root / "picked" / "a.json", "\xEF\xBB\xBF{}");
     write_bytes(root / "picked" / "deeper" / "b.json", "{}");
     scope.add_folder((root / "picked").string());
 
     EXPECT_EQ(std::get<nlohmann::json>(call("read_text_file", {{"path", (root / "picked" / "a.json").string()}})),
               "{}");
-    EXPECT_TRUE(rejection_of(call("read_text_file", {{"path", (root / "picked" / "deeper" / "b.json").string()}}))
-                    .has_value());
+    EXPECT_TRUE(
+        rejection_of(call("read_text_file", {{"path", (root / "picked" / "deeper" / "b.json").string()}})).has_value());
 }
 
-TEST_F(TextFiles, OnlyRegularFilesAreReadOrWrittenAndNothingWaitsOnAPipe)
-{
+TEST_F(TextFiles, OnlyRegularFilesAreReadOrWrittenAndNothingWaitsOnAPipe) {
     const auto pipe = root / "picked" / "pipe.json";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     scope.add_folder((root / "picked").string());
@@ -108,8 +100,7 @@ TEST_F(TextFiles, OnlyRegularFilesAreReadOrWrittenAndNothingWaitsOnAPipe)
     EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
-TEST_F(TextFiles, FailuresAndBadArgumentsAreRejections)
-{
+TEST_F(TextFiles, FailuresAndBadArgumentsAreRejections) {
     const auto missing = root / "missing.json";
     scope.add_file(missing.string());
     EXPECT_TRUE(rejection_of(call("read_text_file", {{"path", missing.string()}})).has_value());

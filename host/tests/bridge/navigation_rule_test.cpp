@@ -1,13 +1,13 @@
-#include "bridge/host_origin.hpp"
 #include "bridge/navigation_rule.hpp"
+
+#include "bridge/host_origin.hpp"
 
 #include <gtest/gtest.h>
 
 namespace studara::bridge {
 namespace {
 
-TEST(HostOrigin, IsSchemeHostAndPortOfTheAddress)
-{
+TEST(HostOrigin, IsSchemeHostAndPortOfTheAddress) {
     EXPECT_EQ(origin_of("studara://localhost/index.html?x#y"), "studara://localhost");
     EXPECT_EQ(origin_of("STUDARA://LocalHost/"), "studara://localhost");
     EXPECT_EQ(origin_of("http://127.0.0.1:8123/page"), "http://127.0.0.1:8123");
@@ -25,33 +25,27 @@ struct NavigationCase {
     NavigationVerdict verdict;
 };
 
-void PrintTo(const NavigationCase& c, std::ostream* out)
-{
-    *out << '"' << c.uri << '"';
-}
+void PrintTo(const NavigationCase& c, std::ostream* out) { *out << '"' << c.uri << '"'; }
 
 class Navigation : public ::testing::TestWithParam<NavigationCase> {};
 
-TEST_P(Navigation, KeepsTheWindowOnTheHostsContent)
-{
-    EXPECT_EQ(judge_navigation(GetParam().uri, GetParam().followed_link), GetParam().verdict)
-        << GetParam().uri;
+TEST_P(Navigation, KeepsTheWindowOnTheHostsContent) {
+    EXPECT_EQ(judge_navigation(GetParam().uri, GetParam().followed_link), GetParam().verdict) << GetParam().uri;
 }
 
 using enum NavigationVerdict;
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, Navigation,
-    ::testing::Values(NavigationCase{"studara://localhost/index.html", false, load},
-                      NavigationCase{"studara://localhost/", true, load},
-                      NavigationCase{"about:blank", false, load},
-                      NavigationCase{"blob:studara://localhost/5c1d", true, load},
-                      NavigationCase{"blob:http://127.0.0.1:9/5c1d", true, refuse},
-                      NavigationCase{"https://example.com/artigo", true, open_on_desktop},
-                      NavigationCase{"mailto:ana@example.com", true, open_on_desktop},
-                      NavigationCase{"https://example.com/artigo", false, refuse},
-                      NavigationCase{"http://127.0.0.1:8000/", false, refuse},
-                      NavigationCase{"file:///etc/passwd", true, refuse},
-                      NavigationCase{"studara://other/", true, refuse}));
+INSTANTIATE_TEST_SUITE_P(Addresses, Navigation,
+                         ::testing::Values(NavigationCase{"studara://localhost/index.html", false, load},
+                                           NavigationCase{"studara://localhost/", true, load},
+                                           NavigationCase{"about:blank", false, load},
+                                           NavigationCase{"blob:studara://localhost/5c1d", true, load},
+                                           NavigationCase{"blob:http://127.0.0.1:9/5c1d", true, refuse},
+                                           NavigationCase{"https://example.com/artigo", true, open_on_desktop},
+                                           NavigationCase{"mailto:ana@example.com", true, open_on_desktop},
+                                           NavigationCase{"https://example.com/artigo", false, refuse},
+                                           NavigationCase{"http://127.0.0.1:8000/", false, refuse},
+                                           NavigationCase{"file:///etc/passwd", true, refuse},
+                                           NavigationCase{"studara://other/", true, refuse}));
 
 }  // namespace
 }  // namespace studara::bridge

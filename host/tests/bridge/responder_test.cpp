@@ -1,4 +1,4 @@
-#include "recorded_answers.hpp"
+#include "tests/bridge/recorded_answers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,7 @@ namespace {
 
 using testing::RecordedAnswers;
 
-TEST(Responder, SettlesOnlyOnceWhateverCopyAnswers)
-{
+TEST(Responder, SettlesOnlyOnceWhateverCopyAnswers) {
     auto answers = std::make_shared<RecordedAnswers>();
     const Responder first = testing::recording_responder(answers);
     const Responder copy = first;
@@ -21,8 +20,7 @@ TEST(Responder, SettlesOnlyOnceWhateverCopyAnswers)
     EXPECT_EQ(std::get<nlohmann::json>(all[0]), 42);
 }
 
-TEST(Responder, RejectsAPromiseThatNobodyAnswered)
-{
+TEST(Responder, RejectsAPromiseThatNobodyAnswered) {
     auto answers = std::make_shared<RecordedAnswers>();
     { const Responder forgotten = testing::recording_responder(answers); }
 

@@ -1,16 +1,18 @@
-#include "json_nesting.hpp"
-#include "quiz_document.hpp"
-#include "utf8.hpp"
+#include "commands/quiz_document.hpp"
+#include "text/json_nesting.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 // The reader the folder command had before: nlohmann's tree, with the same rule.
 std::optional<nlohmann::json> tree_reader(std::string_view text) {
-    if (!is_valid_utf8(text) || text.starts_with("\xEF\xBB\xBF") || json_nesting_depth(text) > max_quiz_nesting)
+    if (!text::is_valid_utf8(text) || text.starts_with("\xEF\xBB\xBF") ||
+        text::json_nesting_depth(text) > max_quiz_nesting)
         return std::nullopt;
     auto document = nlohmann::json::parse(text, nullptr, false);
     if (!document.is_object()) return std::nullopt;
@@ -22,9 +24,7 @@ std::optional<nlohmann::json> tree_reader(std::string_view text) {
     return document;
 }
 
-std::string quiz_with(const std::string& member) {
-    return R"({"nomeSimulado":"P","questoes":[1],"x":)" + member + "}";
-}
+std::string quiz_with(const std::string& member) { return R"({"nomeSimulado":"P","questoes":[1],"x":)" + member + "}"; }
 
 std::string nested(int depth) {
     return R"({"nomeSimulado":"x","questoes":[)" + std::string(static_cast<std::size_t>(depth - 2), '[') +
@@ -87,5 +87,5 @@ TEST(CanonicalJson, EscapesNamesAsTheTreeWriterDid) {
     EXPECT_EQ(out, nlohmann::json(std::string("a\"\\\b\f\n\r\t\x01\x1F\x7F/\xC3\xA9", 15)).dump());
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

@@ -1,7 +1,7 @@
-#include "fetch_call.hpp"
-#include "fetch_url_content.hpp"
+#include "commands/fetch_url_content.hpp"
 
-#include "loopback_http_server.hpp"
+#include "commands/fetch_call.hpp"
+#include "tests/commands/loopback_http_server.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,19 +9,20 @@
 #include <chrono>
 #include <future>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::http_response;
 using testing::HttpConnection;
 using testing::HttpRequest;
-using testing::http_response;
 using testing::LoopbackHttpServer;
 
 // Location values that a browser's URL parser reads otherwise than a lax one would.
 const char* const odd_locations[] = {
-    "http:\\\\evil.test\\ok", "http://ev\til.test/ok", "javascript:alert(1)", "http://[zz/", "/\\evil.test/ok",
-    "../page",
+    "http:\\\\evil.test\\ok", "http://ev\til.test/ok",
+    "javascript:alert(1)",    "http://[zz/",
+    "/\\evil.test/ok",        "../page",
 };
 
 // Every site is served by a server on 127.0.0.1, reached as the proxy of http://
@@ -37,8 +38,8 @@ void route(const HttpRequest& request, HttpConnection& out) {
             const auto found = request.headers.find(name);
             return found == request.headers.end() ? std::string{"-"} : found->second;
         };
-        out.send(http_response(200, header("user-agent") + "|" + header("accept") + "|" + header("accept-encoding") + "|" +
-                                        header("cookie")));
+        out.send(http_response(200, header("user-agent") + "|" + header("accept") + "|" + header("accept-encoding") +
+                                        "|" + header("cookie")));
     } else if (t == "/latin1") {
         out.send(http_response(200, "caf\xE9", "Content-Type: text/plain; charset=ISO-8859-1\r\n"));
     } else if (t.starts_with("/size/")) {
@@ -47,7 +48,8 @@ void route(const HttpRequest& request, HttpConnection& out) {
         const int step = std::stoi(t.substr(7));
         out.send(http_response(302, "", "Location: /chain/" + std::to_string(step + 1) + "\r\n"));
     } else if (t.starts_with("/odd/")) {
-        out.send(http_response(302, "redirect body", std::string{"Location: "} + odd_locations[std::stoi(t.substr(5))] + "\r\n"));
+        out.send(http_response(302, "redirect body",
+                               std::string{"Location: "} + odd_locations[std::stoi(t.substr(5))] + "\r\n"));
     } else if (t == "/to-plain-site") {
         out.send(http_response(307, "", "Location: http://en.wikipedia.org/page\r\n"));
     } else if (t == "/to-foreign") {
@@ -174,7 +176,8 @@ TEST_F(FetchUrlContent, FollowsTenRedirectsAndRefusesTheEleventh) {
 
 TEST_F(FetchUrlContent, FailsWithTheClientTextWhenTheServerIsUnreachable) {
     setenv("http_proxy", "http://127.0.0.1:1", 1);
-    EXPECT_EQ(outcome("http://www.youtube.com/page"), "rejected: error sending request for url (http://www.youtube.com/page)");
+    EXPECT_EQ(outcome("http://www.youtube.com/page"),
+              "rejected: error sending request for url (http://www.youtube.com/page)");
 }
 
 TEST_F(FetchUrlContent, RunsCallsSideBySide) {
@@ -207,5 +210,5 @@ TEST_F(FetchUrlContent, AbandonsRunningCallsWhenDestroyed) {
     EXPECT_FALSE(answered);
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

@@ -1,7 +1,6 @@
-#include "delete_quiz_file.hpp"
-#include "open_folder.hpp"
-
-#include "temporary_directory.hpp"
+#include "commands/delete_quiz_file.hpp"
+#include "commands/open_folder.hpp"
+#include "tests/commands/temporary_directory.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,7 +9,7 @@
 #include <filesystem>
 #include <thread>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,10 +30,11 @@ class FakeDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_path_ = getenv("PATH") ? getenv("PATH") : "";
-        const auto script = bin_.write("xdg-open", "#!/bin/sh\n"
-                                                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.log.tmp\"\n"
-                                                   "mv \"$0.log.tmp\" \"$0.log\"\n"
-                                                   "sleep \"${FAKE_DESKTOP_LINGER:-0}\"\n");
+        const auto script = bin_.write("xdg-open",
+                                       "#!/bin/sh\n"
+                                       "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.log.tmp\"\n"
+                                       "mv \"$0.log.tmp\" \"$0.log\"\n"
+                                       "sleep \"${FAKE_DESKTOP_LINGER:-0}\"\n");
         fs::permissions(script, fs::perms::owner_all);
         setenv("PATH", (bin_.path().string() + ":" + saved_path_).c_str(), 1);
     }
@@ -154,5 +154,5 @@ TEST(DeleteQuizFile, AnswersTheSystemTextWhenTheFolderRefuses) {
     EXPECT_EQ(text, "Permission denied (os error 13)");
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

@@ -1,8 +1,8 @@
-#include "font_names.hpp"
+#include "commands/font_names.hpp"
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 TEST(FontNameFromRegistration, RemovesTheMarkersAndTrims) {
@@ -32,16 +32,11 @@ TEST(FontNameFromFileName, KeepsTheStemOfTrueTypeAndOpenTypeFiles) {
         const char* file_name;
         std::optional<std::string> name;
     } cases[] = {
-        {"arial.ttf", "arial"},
-        {"ARIALBD.TTF", "ARIALBD"},
-        {"cambria.ttc", "cambria"},
-        {"Inter.Var.OTF", "Inter.Var"},
-        {" spaced .ttf", " spaced "},
-        {"coure.fon", std::nullopt},
-        {"x.woff", std::nullopt},
-        {".ttf", std::nullopt},
-        {"ttf", std::nullopt},
-        {"bad\xFF.ttf", "bad\xEF\xBF\xBD"},
+        {"arial.ttf", "arial"},       {"ARIALBD.TTF", "ARIALBD"},
+        {"cambria.ttc", "cambria"},   {"Inter.Var.OTF", "Inter.Var"},
+        {" spaced .ttf", " spaced "}, {"coure.fon", std::nullopt},
+        {"x.woff", std::nullopt},     {".ttf", std::nullopt},
+        {"ttf", std::nullopt},        {"bad\xFF.ttf", "bad\xEF\xBF\xBD"},
     };
     for (const auto& c : cases) EXPECT_EQ(font_name_from_file_name(c.file_name), c.name) << c.file_name;
 }
@@ -52,5 +47,5 @@ TEST(FontListAnswer, SortsByBytesAndFallsBackWhenEmpty) {
     EXPECT_EQ(font_list_answer({}), nlohmann::json({"Inter", "Roboto", "Segoe UI", "Arial", "Verdana"}));
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

@@ -1,6 +1,6 @@
-#include "get_system_fonts.hpp"
+#include "commands/get_system_fonts.hpp"
 
-#include "temporary_directory.hpp"
+#include "tests/commands/temporary_directory.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,9 +21,9 @@ class PrivateFontConfiguration : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directory(root_ / "fonts");
-        const auto config = root_.write("fonts.conf", "<?xml version=\"1.0\"?><fontconfig><dir>" + root_ / "fonts" +
-                                                          "</dir><cachedir>" + root_ / "cache" +
-                                                          "</cachedir></fontconfig>");
+        const auto config =
+            root_.write("fonts.conf", "<?xml version=\"1.0\"?><fontconfig><dir>" + root_ / "fonts" +
+                                          "</dir><cachedir>" + root_ / "cache" + "</cachedir></fontconfig>");
         FcFini();
         setenv("FONTCONFIG_FILE", config.c_str(), 1);
     }
@@ -56,5 +56,5 @@ TEST_F(PrivateFontConfiguration, SeesFontsInstalledSinceTheLastCall) {
     EXPECT_EQ(answer(), nlohmann::json({"DejaVu Sans", "late"}));
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

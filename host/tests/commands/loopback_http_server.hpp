@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-namespace studara::testing {
+namespace studara::commands::testing {
 
 struct HttpRequest {
-    std::string host;    // from the absolute request target
-    std::string target;  // path and query
+    std::string host;                            // from the absolute request target
+    std::string target;                          // path and query
     std::map<std::string, std::string> headers;  // names in lower case
 };
 
@@ -163,4 +163,4 @@ private:
     std::thread acceptor_;
 };
 
-}
+}  // namespace studara::commands::testing

@@ -1,9 +1,10 @@
-#include "quiz_document.hpp"
+#include "commands/quiz_document.hpp"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 std::string nested_arrays(int depth) {
@@ -12,9 +13,7 @@ std::string nested_arrays(int depth) {
 
 // An object (one level) whose questoes holds arrays nested so that the whole document
 // is `depth` levels deep.
-std::string quiz_nested(int depth) {
-    return R"({"nomeSimulado":"x","questoes":[)" + nested_arrays(depth - 2) + "]}";
-}
+std::string quiz_nested(int depth) { return R"({"nomeSimulado":"x","questoes":[)" + nested_arrays(depth - 2) + "]}"; }
 
 struct AcceptanceCase {
     const char* description;
@@ -41,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptanceCase{"form feed is no JSON white space", minimal + "\f", false},
         AcceptanceCase{"no-break space after", minimal + "\xC2\xA0", false},
         AcceptanceCase{"a second document", minimal + minimal, false},
-        AcceptanceCase{"trailing text", minimal + " x", false},
-        AcceptanceCase{"comment", minimal + "//", false},
+        AcceptanceCase{"trailing text", minimal + " x", false}, AcceptanceCase{"comment", minimal + "//", false},
         AcceptanceCase{"array", "[" + minimal + "]", false},
         AcceptanceCase{"questoes empty", R"({"nomeSimulado":"P","questoes":[]})", false},
         AcceptanceCase{"questoes not an array", R"({"nomeSimulado":"P","questoes":{"a":1}})", false},
@@ -82,5 +80,5 @@ TEST(QuizEntryPath, JoinsWithSlashUnlessTheFolderEndsInASeparator) {
     EXPECT_EQ(quiz_entry_path("./q//", "a.json"), "./q//a.json");
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

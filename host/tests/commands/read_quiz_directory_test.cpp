@@ -1,8 +1,7 @@
-#include "read_quiz_directory.hpp"
+#include "commands/read_quiz_directory.hpp"
 
-#include "quiz_document.hpp"
-
-#include "temporary_directory.hpp"
+#include "commands/quiz_document.hpp"
+#include "tests/commands/temporary_directory.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,8 +46,8 @@ TEST(ReadQuizDirectory, RefusesWhatIsNotAFolder) {
     TemporaryDirectory folder;
     const auto file = folder.write("a.json", quiz);
     fs::create_symlink(folder / "missing", folder / "broken");
-    for (const std::string& path : {std::string{}, file, folder / "missing", folder / "broken",
-                                    std::string{"/tmp\0/etc", 9}})
+    for (const std::string& path :
+         {std::string{}, file, folder / "missing", folder / "broken", std::string{"/tmp\0/etc", 9}})
         EXPECT_EQ(rejection_of(path), "Not a directory") << path;
 }
 
@@ -86,7 +85,8 @@ TEST(ReadQuizDirectory, KeepsOnlyQuizFilesDirectlyInTheFolder) {
     folder.write("latin1.json", "{\"nomeSimulado\":\"Revis\xE3o\",\"questoes\":[1]}");
     folder.write("array.json", "[" + quiz + "]");
     folder.write("empty.json", "");
-    folder.write("deep.json", R"({"nomeSimulado":"x","questoes":[)" + std::string(127, '[') + std::string(127, ']') + "]}");
+    folder.write("deep.json",
+                 R"({"nomeSimulado":"x","questoes":[)" + std::string(127, '[') + std::string(127, ']') + "]}");
     fs::create_directory(folder / "x.json");
     fs::create_directory(folder / "sub");
     std::ofstream{folder / "sub/inner.json"} << quiz;
@@ -139,5 +139,5 @@ TEST(ReadQuizDirectory, LeavesOutFilesTooBigToHoldAndAnswersTheOthers) {
     EXPECT_EQ(answered_paths(answer_of(folder.path())), std::vector<std::string>{folder / "a.json"});
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

@@ -1,12 +1,13 @@
-#include "content_type.hpp"
-#include "encoding_labels.hpp"
-#include "response_text.hpp"
-#include "text_decoding.hpp"
-#include "utf8.hpp"
+#include "commands/response_text.hpp"
+
+#include "commands/content_type.hpp"
+#include "commands/encoding_labels.hpp"
+#include "commands/text_decoding.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 TEST(EncodingForLabel, FollowsTheLabelTable) {
@@ -14,13 +15,27 @@ TEST(EncodingForLabel, FollowsTheLabelTable) {
         const char* label;
         std::optional<std::string_view> encoding;
     } cases[] = {
-        {"utf-8", "UTF-8"},           {" UTF8\t", "UTF-8"},          {"unicode-1-1-utf-8", "UTF-8"},
-        {"latin1", "windows-1252"},   {"ISO-8859-1", "windows-1252"}, {"us-ascii", "windows-1252"},
-        {"iso-8859-9", "windows-1254"}, {"tis-620", "windows-874"},   {"utf-16", "UTF-16LE"},
-        {"unicodeFFFE", "UTF-16BE"},  {"gb2312", "GBK"},              {"sjis", "Shift_JIS"},
-        {"iso-2022-kr", "replacement"}, {"koi8-ru", "KOI8-U"},        {"x-user-defined", "x-user-defined"},
-        {"utf-32", std::nullopt},     {"latin-1", std::nullopt},      {"", std::nullopt},
-        {"utf\xC2\xA0" "8", std::nullopt},
+        {"utf-8", "UTF-8"},
+        {" UTF8\t", "UTF-8"},
+        {"unicode-1-1-utf-8", "UTF-8"},
+        {"latin1", "windows-1252"},
+        {"ISO-8859-1", "windows-1252"},
+        {"us-ascii", "windows-1252"},
+        {"iso-8859-9", "windows-1254"},
+        {"tis-620", "windows-874"},
+        {"utf-16", "UTF-16LE"},
+        {"unicodeFFFE", "UTF-16BE"},
+        {"gb2312", "GBK"},
+        {"sjis", "Shift_JIS"},
+        {"iso-2022-kr", "replacement"},
+        {"koi8-ru", "KOI8-U"},
+        {"x-user-defined", "x-user-defined"},
+        {"utf-32", std::nullopt},
+        {"latin-1", std::nullopt},
+        {"", std::nullopt},
+        {"utf\xC2\xA0"
+         "8",
+         std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(encoding_for_label(c.label), c.encoding) << c.label;
 }
@@ -52,16 +67,39 @@ TEST(DecodeText, DecodesTheStandardsWay) {
         std::string text;
     } cases[] = {
         {"caf\xC3\xA9", "UTF-8", "caf\xC3\xA9"},
-        {"\xEF\xBB\xBF" "a", "windows-1252", "a"},
-        {std::string("\xFF\xFE" "a\0", 4), "UTF-8", "a"},
+        {"\xEF\xBB\xBF"
+         "a",
+         "windows-1252", "a"},
+        {std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         "UTF-8", "a"},
         {std::string("\xFE\xFF\0a", 4), "windows-1252", "a"},
-        {"a\xFF" "b\xE2\x82", "UTF-8", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
-        {"\xF0\x9F\x98" "a", "UTF-8", "\xEF\xBF\xBD" "a"},
+        {"a\xFF"
+         "b\xE2\x82",
+         "UTF-8",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+        {"\xF0\x9F\x98"
+         "a",
+         "UTF-8",
+         "\xEF\xBF\xBD"
+         "a"},
         {"\xED\xA0\x80", "UTF-8", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"\x80\x81\xE9", "windows-1252", "\xE2\x82\xAC\xC2\x81\xC3\xA9"},
         {std::string("a\0\x3D\xD8\x00\xDE", 6), "UTF-16LE", "a\xF0\x9F\x98\x80"},
-        {std::string("\x00\xDE" "b\0", 4), "UTF-16LE", "\xEF\xBF\xBD" "b"},
-        {std::string("\x3D\xD8" "b\0", 4), "UTF-16LE", "\xEF\xBF\xBD" "b"},
+        {std::string("\x00\xDE"
+                     "b\0",
+                     4),
+         "UTF-16LE",
+         "\xEF\xBF\xBD"
+         "b"},
+        {std::string("\x3D\xD8"
+                     "b\0",
+                     4),
+         "UTF-16LE",
+         "\xEF\xBF\xBD"
+         "b"},
         {std::string("a\0b", 3), "UTF-16LE", "a\xEF\xBF\xBD"},
         {"\xC1", "ISO-8859-5", "\xD0\xA1"},
         {"\xC1", "KOI8-R", "\xD0\xB0"},
@@ -81,7 +119,8 @@ std::string answered_text(const CommandResult& result) {
 
 TEST(ResponseTextAnswer, HoldsTheDecodedTextToTheLimit) {
     EXPECT_EQ(answered_text(response_text_answer(std::string(512000, 'a'), std::nullopt)).size(), 512000u);
-    EXPECT_EQ(answered_text(response_text_answer(std::string(512001, 'a'), std::nullopt)), "rejected: Response too large");
+    EXPECT_EQ(answered_text(response_text_answer(std::string(512001, 'a'), std::nullopt)),
+              "rejected: Response too large");
     EXPECT_EQ(answered_text(response_text_answer(std::string(300000, '\xE9'), "text/html; charset=windows-1252")),
               "rejected: Response too large");
     std::string utf16(1000000, '\0');
@@ -90,7 +129,8 @@ TEST(ResponseTextAnswer, HoldsTheDecodedTextToTheLimit) {
 }
 
 TEST(ResponseTextAnswer, LetsTheByteOrderMarkOverrideTheHeader) {
-    EXPECT_EQ(answered_text(response_text_answer(std::string("\xFF\xFEo\0i\0", 6), "text/html; charset=iso-8859-1")), "oi");
+    EXPECT_EQ(answered_text(response_text_answer(std::string("\xFF\xFEo\0i\0", 6), "text/html; charset=iso-8859-1")),
+              "oi");
 }
 
 TEST(ResponseTextAnswer, FallsBackToUtf8) {
@@ -100,11 +140,14 @@ TEST(ResponseTextAnswer, FallsBackToUtf8) {
 }
 
 TEST(Utf8, ChecksAndRepairsText) {
-    EXPECT_TRUE(is_valid_utf8(std::string(10000, 'a') + "\xF4\x8F\xBF\xBF"));
-    EXPECT_FALSE(is_valid_utf8(std::string(10000, 'a') + "\xF4\x90\x80\x80"));
-    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));
-    EXPECT_EQ(utf8_lossy("\xC0\xAF" "a"), "\xEF\xBF\xBD\xEF\xBF\xBD" "a");
+    EXPECT_TRUE(text::is_valid_utf8(std::string(10000, 'a') + "\xF4\x8F\xBF\xBF"));
+    EXPECT_FALSE(text::is_valid_utf8(std::string(10000, 'a') + "\xF4\x90\x80\x80"));
+    EXPECT_FALSE(text::is_valid_utf8("\xC0\xAF"));
+    EXPECT_EQ(text::utf8_lossy("\xC0\xAF"
+                               "a"),
+              "\xEF\xBF\xBD\xEF\xBF\xBD"
+              "a");
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

@@ -1,15 +1,15 @@
 // Runs only under with_private_keyring, against a keyring of its own.
-#include "delete_service_key.hpp"
-#include "read_service_key.hpp"
-#include "store_service_key.hpp"
+#include "commands/delete_service_key.hpp"
+#include "commands/read_service_key.hpp"
+#include "commands/store_service_key.hpp"
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 // Runs one key-store call on this thread's main context and waits, at most ten seconds,
@@ -90,5 +90,5 @@ TEST_F(ServiceKey, RefusesStoredBytesThatAreNotText) {
     EXPECT_EQ(described(read()), "rejected: Stored key is not valid text");
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

@@ -1,12 +1,12 @@
 #pragma once
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
-#include <stdlib.h>
-
-namespace studara::testing {
+namespace studara::commands::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TemporaryDirectory {
@@ -21,7 +21,8 @@ public:
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
         for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
-            if (!entry.is_symlink()) std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
+            if (!entry.is_symlink())
+                std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
 
@@ -38,4 +39,4 @@ private:
     std::filesystem::path path_;
 };
 
-}
+}  // namespace studara::commands::testing

@@ -1,9 +1,10 @@
-#include "url_policy.hpp"
-#include "web_url.hpp"
+#include "commands/web_url.hpp"
+
+#include "commands/url_policy.hpp"
 
 #include <gtest/gtest.h>
 
-namespace studara {
+namespace studara::commands {
 namespace {
 
 TEST(ParseWebUrl, SerializesAsTheUrlStandardDoes) {
@@ -55,12 +56,32 @@ TEST(ParseWebUrl, SerializesAsTheUrlStandardDoes) {
 }
 
 TEST(ParseWebUrl, RefusesWhatIsNoAbsoluteUrl) {
-    for (const char* input :
-         {"", "pt.wikipedia.org/wiki/Brasil", "/wiki", "1http://x.org", "http://", "http://a@/", "https://:443/",
-          "http://x.org:65536/", "http://x.org:8a/", "http://exa mple.com/", "http://a%2Fb.com/", "http://a%00b/",
-          "http://1.2.3.4.5/", "http://999999999999/", "http://1.256.1.1/", "http://0x100000000/", "http://[1::2::3]/",
-          "http://[::1/", "http://[::1]x/", "http://[1:2:3:4:5:6:7:8:9]/", "http://[::1.2.3]/", "http://x\xEF\xBF\xBD.org/",
-          "http://xn--/", "ftp://", "foo://[/", "http://a<b/"})
+    for (const char* input : {"",
+                              "pt.wikipedia.org/wiki/Brasil",
+                              "/wiki",
+                              "1http://x.org",
+                              "http://",
+                              "http://a@/",
+                              "https://:443/",
+                              "http://x.org:65536/",
+                              "http://x.org:8a/",
+                              "http://exa mple.com/",
+                              "http://a%2Fb.com/",
+                              "http://a%00b/",
+                              "http://1.2.3.4.5/",
+                              "http://999999999999/",
+                              "http://1.256.1.1/",
+                              "http://0x100000000/",
+                              "http://[1::2::3]/",
+                              "http://[::1/",
+                              "http://[::1]x/",
+                              "http://[1:2:3:4:5:6:7:8:9]/",
+                              "http://[::1.2.3]/",
+                              "http://x\xEF\xBF\xBD.org/",
+                              "http://xn--/",
+                              "ftp://",
+                              "foo://[/",
+                              "http://a<b/"})
         EXPECT_FALSE(parse_web_url(input).has_value()) << input;
 }
 
@@ -71,20 +92,13 @@ TEST(ResolveWebUrl, ResolvesReferencesAgainstTheBase) {
         const char* reference;
         const char* href;
     } cases[] = {
-        {"", "http://a.b:81/c/d?q"},
-        {"#g", "http://a.b:81/c/d?q#g"},
-        {"?x", "http://a.b:81/c/d?x"},
-        {"e", "http://a.b:81/c/e"},
-        {"../e", "http://a.b:81/e"},
-        {"/e", "http://a.b:81/e"},
-        {"\\e", "http://a.b:81/e"},
-        {"//x.y/e", "http://x.y/e"},
-        {"/\\x.y/e", "http://x.y/e"},
-        {"http:e", "http://a.b:81/c/e"},
-        {"http:\\\\x.y\\e", "http://x.y/e"},
-        {"https:e", "https://e/"},
-        {"h\tttp://x\n.y/", "http://x.y/"},
-        {"javascript:alert(1)", "javascript:alert(1)"},
+        {"", "http://a.b:81/c/d?q"},         {"#g", "http://a.b:81/c/d?q#g"},
+        {"?x", "http://a.b:81/c/d?x"},       {"e", "http://a.b:81/c/e"},
+        {"../e", "http://a.b:81/e"},         {"/e", "http://a.b:81/e"},
+        {"\\e", "http://a.b:81/e"},          {"//x.y/e", "http://x.y/e"},
+        {"/\\x.y/e", "http://x.y/e"},        {"http:e", "http://a.b:81/c/e"},
+        {"http:\\\\x.y\\e", "http://x.y/e"}, {"https:e", "https://e/"},
+        {"h\tttp://x\n.y/", "http://x.y/"},  {"javascript:alert(1)", "javascript:alert(1)"},
     };
     for (const auto& c : cases) {
         const auto url = resolve_web_url(c.reference, *base);
@@ -106,7 +120,8 @@ std::optional<std::string> rejection_of(const char* address) {
 }
 
 TEST(FetchRule, AllowsOnlyWebSchemes) {
-    for (const char* address : {"ftp://pt.wikipedia.org/", "file:///etc/passwd", "mailto:a@pt.wikipedia.org", "ws://pt.wikipedia.org/"})
+    for (const char* address :
+         {"ftp://pt.wikipedia.org/", "file:///etc/passwd", "mailto:a@pt.wikipedia.org", "ws://pt.wikipedia.org/"})
         EXPECT_EQ(rejection_of(address), "Only http/https URLs are allowed") << address;
     EXPECT_EQ(rejection_of("HTTPS://PT.WIKIPEDIA.ORG/wiki/X"), std::nullopt);
 }
@@ -117,7 +132,8 @@ TEST(FetchRule, AllowsEachListedHostAndItsSubDomainsOnly) {
         EXPECT_EQ(rejection_of(("https://" + entry + ":8443/x?y#z").c_str()), std::nullopt) << entry;
         EXPECT_EQ(rejection_of(("http://a.b." + entry + "/").c_str()), std::nullopt) << entry;
         const std::string parent = entry.substr(entry.find('.') + 1);
-        EXPECT_EQ(rejection_of(("https://" + parent + "/").c_str()), "Domain '" + parent + "' is not in the allowed list");
+        EXPECT_EQ(rejection_of(("https://" + parent + "/").c_str()),
+                  "Domain '" + parent + "' is not in the allowed list");
         EXPECT_EQ(rejection_of(("https://evil" + entry + "/").c_str()),
                   "Domain 'evil" + entry + "' is not in the allowed list");
         EXPECT_EQ(rejection_of(("https://" + entry + ".evil.com/").c_str()),
@@ -131,5 +147,5 @@ TEST(FetchRule, NeverAllowsAnIpAddress) {
     EXPECT_EQ(rejection_of("http://[::1]/"), "Domain '[::1]' is not in the allowed list");
 }
 
-}
-}
+}  // namespace
+}  // namespace studara::commands

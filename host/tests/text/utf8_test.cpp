@@ -1,4 +1,4 @@
-#include "utf8.hpp"
+#include "text/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,24 +7,28 @@ namespace {
 const std::string fffd = "\xEF\xBF\xBD";
 
 TEST(Utf8Lossy, KeepsValidTextAndReplacesEachMaximalInvalidSubpart) {
-  const struct {
-    std::string input;
-    std::string expected;
-  } cases[] = {
-      {"", ""},
-      {"simulado", "simulado"},
-      {"quest\xC3\xA3o", "quest\xC3\xA3o"},
-      {"\xF0\x9F\x93\x9A", "\xF0\x9F\x93\x9A"},    // four-byte sequence
-      {"a\xFF" "b", "a" + fffd + "b"},               // byte never used in UTF-8
-      {"\xC3", fffd},                                // sequence cut at the end
-      {"\xE2\x82", fffd},                            // one replacement for the whole cut sequence
-      {"\xE2\x82" "A", fffd + "A"},
-      {"\xC0\xAF", fffd + fffd},                     // overlong form
-      {"\xED\xA0\x80", fffd + fffd + fffd},          // surrogate
-      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
-      {"\x80\x80", fffd + fffd},                     // stray continuation bytes
-  };
-  for (const auto& c : cases) EXPECT_EQ(studara::utf8_lossy(c.input), c.expected);
+    const struct {
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"", ""},
+        {"simulado", "simulado"},
+        {"quest\xC3\xA3o", "quest\xC3\xA3o"},
+        {"\xF0\x9F\x93\x9A", "\xF0\x9F\x93\x9A"},  // four-byte sequence
+        {"a\xFF"
+         "b",
+         "a" + fffd + "b"},  // byte never used in UTF-8
+        {"\xC3", fffd},      // sequence cut at the end
+        {"\xE2\x82", fffd},  // one replacement for the whole cut sequence
+        {"\xE2\x82"
+         "A",
+         fffd + "A"},
+        {"\xC0\xAF", fffd + fffd},                        // overlong form
+        {"\xED\xA0\x80", fffd + fffd + fffd},             // surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+        {"\x80\x80", fffd + fffd},                        // stray continuation bytes
+    };
+    for (const auto& c : cases) EXPECT_EQ(studara::text::utf8_lossy(c.input), c.expected);
 }
 
 }  // namespace

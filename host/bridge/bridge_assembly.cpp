@@ -1,4 +1,4 @@
-#include "bridge/page_bridge.hpp"
+#include "bridge/bridge_assembly.hpp"
 
 #include "bridge/dialog_facility.hpp"
 #include "bridge/fs_facility.hpp"
@@ -19,10 +19,8 @@ namespace studara::bridge {
 
 namespace {
 
-CommandResult open_on_desktop(const std::string& link)
-{
-    if (auto failure = platform::open_with_default_handler(link))
-        return CommandError{std::move(*failure)};
+commands::CommandResult open_on_desktop(const std::string& link) {
+    if (auto failure = platform::open_with_default_handler(link)) return commands::CommandError{std::move(*failure)};
     return nlohmann::json(nullptr);
 }
 
@@ -46,18 +44,14 @@ public:
                    {"window", window_facility_},
                    {"webview", webview_facility_}},
                   [this](BridgeRequest& request) {
-                      return dispatch_command(request, commands_, [this](std::function<void()> task) {
-                          workers_.run(std::move(task));
-                      });
+                      return dispatch_command(request, commands_,
+                                              [this](std::function<void()> task) { workers_.run(std::move(task)); });
                   }),
           navigation_(view, open_on_desktop),
-          scripts_(view, content, std::move(window_label), with_link_handler(bundles), router_)
-    {
-    }
+          scripts_(view, content, std::move(window_label), with_link_handler(bundles), router_) {}
 
 private:
-    static std::vector<std::string> with_link_handler(std::vector<std::string> bundles)
-    {
+    static std::vector<std::string> with_link_handler(std::vector<std::string> bundles) {
         bundles.emplace_back(injected::link_handler);
         return bundles;
     }
@@ -71,29 +65,24 @@ private:
     WindowFacility window_facility_;
     WebviewFacility webview_facility_;
     WorkerPool workers_;
-    UrlFetcher fetcher_;
+    commands::UrlFetcher fetcher_;
     NativeCommandHandlers commands_;
     RequestRouter router_;
     NavigationPolicy navigation_;
     ScriptBridge scripts_;
 };
 
-void destroy_page_bridge(gpointer bridge)
-{
-    delete static_cast<PageBridge*>(bridge);
-}
+void destroy_page_bridge(gpointer bridge) { delete static_cast<PageBridge*>(bridge); }
 
 }  // namespace
 
-std::vector<std::string> page_bundles()
-{
+std::vector<std::string> page_bundles() {
     return {std::string(injected::core), std::string(injected::dialog), std::string(injected::fs),
             std::string(injected::http), std::string(injected::log),    std::string(injected::shell)};
 }
 
 void attach_page_bridge(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label,
-                        const std::vector<std::string>& bundles, const CommandAllowList& grants)
-{
+                        const std::vector<std::string>& bundles, const CommandAllowList& grants) {
     auto bridge = std::make_unique<PageBridge>(view, content, std::move(window_label), bundles, grants);
     // The web view owns its bridge from here and frees it when it goes.
     g_object_set_data_full(G_OBJECT(view), "studara-page-bridge", bridge.release(), destroy_page_bridge);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
+#include "app/app_context.hpp"
 
-#include "app/app_context.h"
+#include <webkit2/webkit2.h>
 
 namespace studara::app {
 
@@ -11,8 +11,8 @@ bool automation_requested();
 
 // What a WebDriver session is given: the program's identity and its one web view.
 struct AutomationTarget {
-  const AppContext* context;
-  WebKitWebView* main_view;
+    const AppContext* context;
+    WebKitWebView* main_view;
 };
 
 // Lets WebDriver sessions drive the target, which must outlive the web context.

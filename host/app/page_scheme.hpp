@@ -1,8 +1,8 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
+#include "assets/asset_table.hpp"
 
-#include "assets/asset_table.h"
+#include <webkit2/webkit2.h>
 
 namespace studara::app {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <webkit2/webkit2.h>
+#include "app/app_context.hpp"
 
-#include "app/app_context.h"
+#include <webkit2/webkit2.h>
 
 namespace studara::app {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara {
+namespace studara::text {
 
 // The form every native command uses for a failure the system reported:
 // the system's message, then " (os error N)".
@@ -11,4 +11,4 @@ std::string system_error_text(std::string_view message, int code);
 // The same form for an errno value, with the C library's message for it.
 std::string errno_text(int error_number);
 
-}
+}  // namespace studara::text

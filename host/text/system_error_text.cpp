@@ -1,8 +1,8 @@
-#include "system_error_text.hpp"
+#include "text/system_error_text.hpp"
 
 #include <cstring>
 
-namespace studara {
+namespace studara::text {
 
 std::string system_error_text(std::string_view message, int code) {
     std::string text{message};
@@ -19,4 +19,4 @@ std::string errno_text(int error_number) {
     return system_error_text(message, error_number);
 }
 
-}
+}  // namespace studara::text

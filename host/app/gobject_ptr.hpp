@@ -7,7 +7,7 @@
 namespace studara::app {
 
 struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { g_object_unref(object); }
 };
 
 // Owns one reference of a GObject.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/asset_table.h"
+#include "assets/asset_table.hpp"
 
 namespace studara::assets {
 

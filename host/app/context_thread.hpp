@@ -1,18 +1,18 @@
 #pragma once
 
+#include "app/app_context.hpp"
+
 #include <string>
 #include <variant>
-
-#include "app/app_context.h"
 
 namespace studara::app {
 
 inline constexpr std::size_t context_thread_stack_bytes = 8 * 1024 * 1024;
 
 struct ContextThreadFailure {
-  enum class Kind { thread_not_created, building_failed };
-  Kind kind;
-  std::string description;
+    enum class Kind { thread_not_created, building_failed };
+    Kind kind;
+    std::string description;
 };
 
 // Runs build_app_context on a thread of its own with an 8 MiB stack; the

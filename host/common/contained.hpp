@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-namespace studara {
+namespace studara::common {
 
 // Runs `work` so that nothing it throws leaves the caller: an exception that left a
 // thread or unwound through GLib's C frames would end the program. Answers false, after
@@ -21,4 +21,4 @@ bool run_contained(const char* where, Work&& work) noexcept {
     return false;
 }
 
-}
+}  // namespace studara::common

@@ -9,8 +9,8 @@ namespace studara::platform {
 
 // Where the web view keeps the page's local storage and its cache.
 struct WebViewProfile {
-  std::filesystem::path data_folder;
-  std::filesystem::path cache_folder;
+    std::filesystem::path data_folder;
+    std::filesystem::path cache_folder;
 };
 
 // The folders named after the application identifier under the given data and cache homes.

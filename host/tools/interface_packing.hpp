@@ -7,8 +7,8 @@
 namespace studara::tools {
 
 struct PackedFile {
-  std::string key;         // path from the interface folder, beginning with "/"
-  std::string compressed;  // the file with CR LF line ends, as one Brotli stream
+    std::string key;         // path from the interface folder, beginning with "/"
+    std::string compressed;  // the file with CR LF line ends, as one Brotli stream
 };
 
 // Every file under the folder (none when the folder does not exist), sorted by key.
