@@ -4,6 +4,7 @@
 #include "app/external_drop_guard.hpp"
 #include "app/page_scheme.hpp"
 #include "assets/local_origin.hpp"
+#include "platform/graphics_device.hpp"
 #include "platform/profile_folders.hpp"
 
 namespace studara::app {
@@ -64,6 +65,11 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(const Ap
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     webkit_settings_set_enable_javascript(settings.get(), record.page_scripts);
     webkit_settings_set_enable_developer_extras(settings.get(), record.developer_tools);
+    // Without a GPU, compositing goes through a software GL: it stalls the first frame by a second
+    // or more and holds about 100 MiB more than painting in software, which starts like a bare window.
+    if (!platform::gpu_render_node_present()) {
+        webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", main->web_context_.get(),
                                               "user-content-manager", main->content_.get(), "settings", settings.get(),
                                               "is-controlled-by-automation", automated, nullptr));

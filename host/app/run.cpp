@@ -4,6 +4,7 @@
 #include "app/main_window.hpp"
 #include "assets/embedded_asset_table.hpp"
 #include "platform/runtime_missing_dialog.hpp"
+#include "platform/termination_signals.hpp"
 #include "platform/webview_runtime.hpp"
 
 #include <gtk/gtk.h>
@@ -64,6 +65,7 @@ void run() {
         windows.push_back(std::move(std::get<std::unique_ptr<MainWindow>>(opened)));
     }
 
+    platform::end_main_loop_on_termination_signals();
     gtk_main();
 
     // The window is gone: end at once, abandoning whatever still runs in the background.

@@ -22,3 +22,13 @@ test('a profile folder that cannot be made fails start-up with exit code 101', a
 test('without STUDARA_AUTOMATION=1 the program refuses to be driven', async () => {
   await assert.rejects(startProgram(null, { env: { STUDARA_AUTOMATION: undefined }, timeoutMs: 15000 }));
 });
+
+test('Ctrl+C in the terminal (SIGINT) and SIGTERM end the program as closing its window does', async (t) => {
+  for (const signal of ['SIGINT', 'SIGTERM']) {
+    await t.test(signal, async (t2) => {
+      const program = await startProgram(t2);
+      process.kill(program.pid, signal);
+      assert.deepEqual(await program.waitForExit(15000), { code: 0, stderr: '' });
+    });
+  }
+});
