@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
-import { startProgram, waitFor } from './support/program.mjs';
+import { startReturningUser, waitFor } from './support/program.mjs';
 import { startFakeChatService } from '../support/fake-chat-service.mjs';
 
 const run = promisify(execFile);
@@ -87,7 +87,7 @@ test('the key goes to the Secret Service, and a study answer is explained by the
     NO_PROXY: '127.0.0.1,localhost',
   };
 
-  const first = await startProgram(null, { env });
+  const first = await startReturningUser(null, { env });
   try {
     const field = await showSettings(first.driver);
     await field.sendKeys(KEY);
@@ -98,7 +98,7 @@ test('the key goes to the Secret Service, and a study answer is explained by the
   }
 
   // A fresh profile: the key can only come back from the Secret Service.
-  const program = await startProgram(t, { env });
+  const program = await startReturningUser(t, { env });
   const { driver } = program;
   await waitFor(async () => (await (await showSettings(driver)).getAttribute('value')) === KEY, { what: 'the key in the card after a restart' });
 
@@ -110,7 +110,6 @@ test('the key goes to the Secret Service, and a study answer is explained by the
     }],
   };
   await driver.executeScript(`
-    localStorage.setItem('studara_first_visit', 'false');
     localStorage.setItem('studara_library', JSON.stringify([{ id: 'quiz_1', data: arguments[0],
       meta: { addedAt: 1, questionsCount: 1, timesPlayed: 0, lastPlayed: null, averageScore: 0, history: [], wrongQuestions: [] } }]));`, quiz);
   await driver.navigate().refresh();

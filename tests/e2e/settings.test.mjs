@@ -7,7 +7,7 @@ import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { startProgram, waitFor } from './support/program.mjs';
+import { startReturningUser, waitFor } from './support/program.mjs';
 import { answerDialog } from './support/file-dialogs.mjs';
 import { startPrivateKeyring } from './support/private-keyring.mjs';
 
@@ -69,8 +69,7 @@ test('a chosen folder, a backup through the save dialog, a reset and its restore
   await mkdir(folder);
   await writeFile(path.join(folder, 'penal.json'), quizFile('Direito Penal'));
 
-  const { driver } = await startProgram(t);
-  await driver.executeScript("localStorage.setItem('studara_first_visit', 'false');");
+  const { driver } = await startReturningUser(t);
   assert.deepEqual(await call(driver, "__HOST__.core.invoke('store_service_key', { key: 'gsk_e2e_chave' })"), { value: null });
   assert.deepEqual(await call(driver, "__HOST__.core.invoke('read_service_key')"), { value: 'gsk_e2e_chave' });
 
