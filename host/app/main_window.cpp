@@ -64,6 +64,9 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(const Ap
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_javascript(settings.get(), record.page_scripts);
   webkit_settings_set_enable_developer_extras(settings.get(), record.developer_tools);
+  // Compositing through a software GL (no GPU, as under a virtual display) stalls the first frame
+  // by a second or more and holds about 100 MiB more; software painting starts like a bare window.
+  webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", main->web_context_.get(),
                                             "user-content-manager", main->content_.get(), "settings",
                                             settings.get(), "is-controlled-by-automation", automated, nullptr));
