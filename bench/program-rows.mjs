@@ -1,7 +1,7 @@
 // The rows of bench/run measured in the real program, each against its baseline in
 // the same run: paired runs, medians. Run under a virtual display (bench/run does).
 //   node bench/program-rows.mjs <folder of quiz files> <bare reading ms> <bare window binary> [runs]
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { readdir } from 'node:fs/promises';
 import { createProfile, environmentFor, processTree, sleep, startProgram, binary, waitFor } from '../tests/e2e/support/program.mjs';
@@ -9,6 +9,7 @@ import { createProfile, environmentFor, processTree, sleep, startProgram, binary
 const [folder, bareReadingMs, bareWindow, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 5);
 const CLOCK_TICKS = 100;  // USER_HZ on Linux
+const IDLE_SIZE = [1280, 800];
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const row = (what, value, baseline, unit = 'ms') => console.log(
@@ -49,9 +50,23 @@ function treeCpuSeconds(pid) {
   return ticks / CLOCK_TICKS;
 }
 
-// Memory 5 s after start, then the cores used over the following 5 s.
+// The window of a process, brought to the size the idle row is judged at.
+async function resizeWindow(pid) {
+  const window = await waitFor(() => {
+    try {
+      return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).toString().trim().split('\n').at(-1);
+    } catch {
+      return null;  // no window yet
+    }
+  }, { timeoutMs: 10000, what: 'the window' });
+  execFileSync('xdotool', ['windowsize', window, String(IDLE_SIZE[0]), String(IDLE_SIZE[1])]);
+}
+
+// Memory 5 s after start, then the cores used over the following 5 s, at 1280 × 800.
 async function restingCost(child) {
-  await sleep(5000);
+  const started = Date.now();
+  await resizeWindow(child.pid);
+  await sleep(5000 - (Date.now() - started));
   const pss = treePss(child.pid);
   const before = treeCpuSeconds(child.pid);
   await sleep(5000);
@@ -68,18 +83,20 @@ async function bareFirstFrame() {
   let out = '';
   child.stdout.on('data', (chunk) => { out += chunk; });
   await new Promise((resolve) => child.on('exit', resolve));
-  const [, load, , frame] = out.trim().split(' ').map(Number);
-  return { load, frame };
+  return Number(out.trim().split(' ')[3]);
 }
 
-async function programLoad() {
+// Start to the first frame after the page's load event, as the bare window measures it.
+async function programFirstFrame() {
   const program = await startProgram(null);
   try {
     const started = processStart(program.pid);
-    const loaded = await program.driver.executeScript(
-      'const [n] = performance.getEntriesByType("navigation"); return performance.timeOrigin + n.loadEventEnd;',
-    );
-    return loaded - started;
+    // The session sees the page once its load has ended, so this is the first frame after it at the earliest.
+    const frame = await program.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      requestAnimationFrame(() => setTimeout(() => done(performance.timeOrigin + performance.now()), 0));
+    `);
+    return frame - started;
   } finally {
     await program.stop();
   }
@@ -151,19 +168,15 @@ const files = (await readdir(folder)).length;
   row(`start to library drawn, ${files} files vs empty profile`, median(withFolder), median(without));
 }
 
-// Start to the page's load event, and the bare window's first frame after its own.
+// Start to the first frame after the load event, against the bare window's.
 {
   const program = [];
-  const bareLoad = [];
-  const bareFrame = [];
+  const bare = [];
   for (let i = 0; i < runs; i += 1) {
-    const bare = await bareFirstFrame();
-    bareLoad.push(bare.load);
-    bareFrame.push(bare.frame);
-    program.push(await programLoad());
+    bare.push(await bareFirstFrame());
+    program.push(await programFirstFrame());
   }
-  row('start to load event vs bare window', median(program), median(bareLoad));
-  console.log(`${'  (bare window: first frame after load)'.padEnd(58)} ${median(bareFrame).toFixed(1).padStart(8)} ms`);
+  row('start to first frame after load vs bare window', median(program), median(bare));
 }
 
 // Memory and idle processor use, paired runs.
@@ -179,7 +192,7 @@ const files = (await readdir(folder)).length;
   }
   row('memory (PSS of every process) 5 s after start vs bare window', median(programCost.map((c) => c.pss)),
     median(bareCost.map((c) => c.pss)), 'MiB');
-  console.log(`${'idle processor use, 5–10 s after start (cores)'.padEnd(58)} ${median(programCost.map((c) => c.cores)).toFixed(2).padStart(8)}`
+  console.log(`${'idle cores at 1280 × 800, 5–10 s after start'.padEnd(58)} ${median(programCost.map((c) => c.cores)).toFixed(2).padStart(8)}`
     + ` / bare window ${median(bareCost.map((c) => c.cores)).toFixed(2)}`);
 }
 
