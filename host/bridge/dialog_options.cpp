@@ -1,7 +1,5 @@
 #include "bridge/dialog_options.hpp"
 
-#include <cctype>
-
 namespace studara::bridge {
 
 namespace {
@@ -93,27 +91,6 @@ Argument<SaveDialogOptions> parse_save_dialog_options(const nlohmann::json& argu
     SaveDialogOptions options{reader.read_string("defaultPath"), reader.read_filters()};
     if (reader.error) return *reader.error;
     return options;
-}
-
-std::string extension_pattern(std::string_view extension) {
-    if (extension == "*") return "*";
-    std::string pattern = "*.";
-    for (const char c : extension) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalpha(byte)) {
-            pattern += '[';
-            pattern += static_cast<char>(std::tolower(byte));
-            pattern += static_cast<char>(std::toupper(byte));
-            pattern += ']';
-        } else if (c == '*' || c == '?' || c == '[' || c == ']') {
-            pattern += '[';
-            pattern += c;
-            pattern += ']';
-        } else {
-            pattern += c;
-        }
-    }
-    return pattern;
 }
 
 }  // namespace studara::bridge

@@ -28,7 +28,4 @@ struct SaveDialogOptions {
 Argument<OpenDialogOptions> parse_open_dialog_options(const nlohmann::json& arguments, std::string_view operation);
 Argument<SaveDialogOptions> parse_save_dialog_options(const nlohmann::json& arguments, std::string_view operation);
 
-// A glob that matches the extension in any letter case ("json" → "*.[jJ][sS][oO][nN]").
-std::string extension_pattern(std::string_view extension);
-
 }  // namespace studara::bridge

@@ -2,12 +2,34 @@
 
 #include "common/contained.hpp"
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace studara::platform {
+
+std::string extension_pattern(std::string_view extension) {
+    if (extension == "*") return "*";
+    std::string pattern = "*.";
+    for (const char c : extension) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalpha(byte)) {
+            pattern += '[';
+            pattern += static_cast<char>(std::tolower(byte));
+            pattern += static_cast<char>(std::toupper(byte));
+            pattern += ']';
+        } else if (c == '*' || c == '?' || c == '[' || c == ']') {
+            pattern += '[';
+            pattern += c;
+            pattern += ']';
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
 
 namespace {
 
@@ -20,7 +42,7 @@ void add_filters(GtkFileChooser* chooser, const std::vector<bridge::FileFilter>&
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, wanted.name.c_str());
         for (const auto& extension : wanted.extensions)
-            gtk_file_filter_add_pattern(filter, bridge::extension_pattern(extension).c_str());
+            gtk_file_filter_add_pattern(filter, extension_pattern(extension).c_str());
         gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
     }
 }

@@ -4,7 +4,13 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+#include <string_view>
+
 namespace studara::platform {
+
+// A GTK file-filter glob that matches the extension in any letter case ("json" → "*.[jJ][sS][oO][nN]").
+std::string extension_pattern(std::string_view extension);
 
 // GTK's native file choosers, modal to the window that shows `anchor`.
 class FileChooserDialogs final : public bridge::FileDialogs {

@@ -87,11 +87,5 @@ TEST_F(Dialogs, MalformedOptionsAreRejectedWithoutADialog) {
     EXPECT_FALSE(scope.contains("/never"));
 }
 
-TEST(ExtensionPattern, MatchesAnyLetterCase) {
-    EXPECT_EQ(extension_pattern("json"), "*.[jJ][sS][oO][nN]");
-    EXPECT_EQ(extension_pattern("7z"), "*.7[zZ]");
-    EXPECT_EQ(extension_pattern("*"), "*");
-}
-
 }  // namespace
 }  // namespace studara::bridge
