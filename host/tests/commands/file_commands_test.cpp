@@ -1,6 +1,6 @@
 #include "commands/delete_quiz_file.hpp"
 #include "commands/open_folder.hpp"
-#include "tests/commands/temporary_directory.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@ namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryDirectory;
+using common::testing::TemporaryFolder;
 
 std::string rejection(const CommandResult& result) {
     auto* error = std::get_if<CommandError>(&result);
@@ -47,8 +47,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    TemporaryDirectory bin_;
-    TemporaryDirectory files_;
+    TemporaryFolder bin_;
+    TemporaryFolder files_;
     std::string saved_path_;
 };
 
@@ -93,7 +93,7 @@ TEST_F(FakeDesktop, OpenFolderRefusesWhatIsNotAFolder) {
 }
 
 TEST(OpenFolder, SaysProgramNotFoundWithoutADefaultHandler) {
-    TemporaryDirectory empty_bin;
+    TemporaryFolder empty_bin;
     const std::string saved = getenv("PATH");
     setenv("PATH", empty_bin.path().c_str(), 1);
     const auto result = open_folder(empty_bin.path());
@@ -102,7 +102,7 @@ TEST(OpenFolder, SaysProgramNotFoundWithoutADefaultHandler) {
 }
 
 TEST(DeleteQuizFile, DeletesAQuizFileEvenWhenReadOnly) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     const auto file = folder.write("prova.json", "{}");
     fs::permissions(file, fs::perms::owner_read);
     EXPECT_TRUE(answered_null(delete_quiz_file(file)));
@@ -110,7 +110,7 @@ TEST(DeleteQuizFile, DeletesAQuizFileEvenWhenReadOnly) {
 }
 
 TEST(DeleteQuizFile, DeletesALinkAndKeepsItsTarget) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     const auto target = folder.write("target.json", "{}");
     fs::create_symlink(target, folder / "link.json");
     EXPECT_TRUE(answered_null(delete_quiz_file(folder / "link.json")));
@@ -119,7 +119,7 @@ TEST(DeleteQuizFile, DeletesALinkAndKeepsItsTarget) {
 }
 
 TEST(DeleteQuizFile, RejectsInTheOrderOfItsChecks) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     fs::create_directory(folder / "dir.json");
     fs::create_directory_symlink(folder / "dir.json", folder / "dirlink.json");
     fs::create_symlink(folder / "gone.json", folder / "broken.json");
@@ -146,7 +146,7 @@ TEST(DeleteQuizFile, RejectsInTheOrderOfItsChecks) {
 
 TEST(DeleteQuizFile, AnswersTheSystemTextWhenTheFolderRefuses) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may delete anywhere";
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     const auto file = folder.write("prova.json", "{}");
     fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec);
     const auto text = rejection(delete_quiz_file(file));

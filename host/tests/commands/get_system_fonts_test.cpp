@@ -1,6 +1,6 @@
 #include "commands/get_system_fonts.hpp"
 
-#include "tests/commands/temporary_directory.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryDirectory;
+using common::testing::TemporaryFolder;
 
 const char* const sample_font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -33,7 +33,7 @@ protected:
     }
     std::string fonts() const { return root_ / "fonts"; }
 
-    TemporaryDirectory root_;
+    TemporaryFolder root_;
 };
 
 nlohmann::json answer() { return std::get<nlohmann::json>(get_system_fonts()); }

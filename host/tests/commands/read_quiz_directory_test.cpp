@@ -1,7 +1,7 @@
 #include "commands/read_quiz_directory.hpp"
 
 #include "commands/quiz_document.hpp"
-#include "tests/commands/temporary_directory.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@ namespace studara::commands {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TemporaryDirectory;
+using common::testing::TemporaryFolder;
 
 const std::string quiz = R"({"nomeSimulado":"Prova","questoes":[1]})";
 
@@ -43,7 +43,7 @@ TEST(ReadQuizDirectory, RefusesUpwardAndHomeTextsBeforeTouchingTheDisk) {
 }
 
 TEST(ReadQuizDirectory, RefusesWhatIsNotAFolder) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     const auto file = folder.write("a.json", quiz);
     fs::create_symlink(folder / "missing", folder / "broken");
     for (const std::string& path :
@@ -52,7 +52,7 @@ TEST(ReadQuizDirectory, RefusesWhatIsNotAFolder) {
 }
 
 TEST(ReadQuizDirectory, AnswersAnEmptyArrayForAnEmptyOrUnlistableFolder) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     EXPECT_EQ(answer_of(folder.path()), nlohmann::json::array());
 
     const auto locked = folder / "locked";
@@ -64,7 +64,7 @@ TEST(ReadQuizDirectory, AnswersAnEmptyArrayForAnEmptyOrUnlistableFolder) {
 }
 
 TEST(ReadQuizDirectory, JoinsTheEntryNameToTheFolderAsGiven) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     folder.write("a.json", quiz);
     const std::string base = folder.path().string();
     EXPECT_EQ(answer_of(base)[0]["path"], base + "/a.json");
@@ -73,7 +73,7 @@ TEST(ReadQuizDirectory, JoinsTheEntryNameToTheFolderAsGiven) {
 }
 
 TEST(ReadQuizDirectory, KeepsOnlyQuizFilesDirectlyInTheFolder) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     folder.write("prova.json", quiz);
     folder.write("simulado.2024.json", quiz);
     folder.write("copia.json", quiz);
@@ -111,7 +111,7 @@ TEST(ReadQuizDirectory, KeepsOnlyQuizFilesDirectlyInTheFolder) {
 }
 
 TEST(ReadQuizDirectory, FollowsALinkToTheFolder) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     fs::create_directory(folder / "real");
     std::ofstream{folder / "real/a.json"} << quiz;
     fs::create_directory_symlink(folder / "real", folder / "mapped");
@@ -119,19 +119,19 @@ TEST(ReadQuizDirectory, FollowsALinkToTheFolder) {
 }
 
 TEST(ReadQuizDirectory, ReplacesInvalidBytesOfNamesInTheAnsweredPath) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     folder.write("prova\xFF.json", quiz);
     EXPECT_EQ(answer_of(folder.path())[0]["path"], folder.path().string() + "/prova\xEF\xBF\xBD.json");
 }
 
 TEST(ReadQuizDirectory, NeverStallsOnAPipeNamedLikeAQuiz) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     ASSERT_EQ(::mkfifo((folder / "pipe.json").c_str(), 0600), 0);
     EXPECT_EQ(answer_of(folder.path()), nlohmann::json::array());
 }
 
 TEST(ReadQuizDirectory, LeavesOutFilesTooBigToHoldAndAnswersTheOthers) {
-    TemporaryDirectory folder;
+    TemporaryFolder folder;
     folder.write("a.json", quiz);
     // Sparse files: their size costs no disk.
     fs::resize_file(folder.write("huge.json", quiz), std::uintmax_t{1} << 40);

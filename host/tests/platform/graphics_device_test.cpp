@@ -1,6 +1,6 @@
 #include "platform/graphics_device.hpp"
 
-#include "tests/platform/temporary_folder.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
+using studara::common::testing::TemporaryFolder;
 using studara::platform::gpu_render_node_present;
-using studara::platform::testing::TemporaryFolder;
 
 TEST(GraphicsDevice, AGpuIsARenderNodeInTheDeviceFolder) {
     const TemporaryFolder folder;

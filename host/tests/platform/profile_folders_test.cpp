@@ -1,6 +1,6 @@
 #include "platform/profile_folders.hpp"
 
-#include "tests/platform/temporary_folder.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 
 namespace {
 
+using studara::common::testing::TemporaryFolder;
 using studara::platform::create_profile_folders;
 using studara::platform::web_view_profile;
-using studara::platform::testing::TemporaryFolder;
 
 TEST(ProfileFolders, AreNamedAfterTheIdentifierUnderTheDataAndCacheHomes) {
     const auto profile = web_view_profile("/home/u/.local/share", "/home/u/.cache", "com.studara.desktop");

@@ -1,6 +1,6 @@
 #include "platform/webview_runtime.hpp"
 
-#include "tests/platform/temporary_folder.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
+using studara::common::testing::TemporaryFolder;
 using studara::platform::webview_runtime_available;
-using studara::platform::testing::TemporaryFolder;
 
 void make_program(const std::filesystem::path& path, bool executable) {
     std::ofstream(path) << "#!/bin/sh\n";

@@ -6,18 +6,18 @@
 #include <string>
 #include <string_view>
 
-namespace studara::commands::testing {
+namespace studara::common::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class TemporaryDirectory {
+class TemporaryFolder {
 public:
-    TemporaryDirectory() {
+    TemporaryFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "studara-test-XXXXXX").string();
         path_ = ::mkdtemp(pattern.data());
     }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-    ~TemporaryDirectory() {
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder() {
         std::error_code ignored;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
         for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
@@ -39,4 +39,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace studara::commands::testing
+}  // namespace studara::common::testing
