@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 
 namespace studara::commands {
 namespace {
@@ -20,6 +21,9 @@ struct AcceptanceCase {
     std::string text;
     bool accepted;
 };
+
+// Named by its description, so that test listings stay the same from build to build.
+void PrintTo(const AcceptanceCase& acceptance_case, std::ostream* out) { *out << acceptance_case.description; }
 
 class QuizAcceptance : public ::testing::TestWithParam<AcceptanceCase> {};
 
