@@ -188,7 +188,7 @@ TEST_F(Routing, ACommandThatThrowsRejectsInsteadOfEndingTheProgram) {
         BridgeRequest request = page_request(name, {{"path", "/tmp"}}, recorded);
         EXPECT_TRUE(dispatch_command(request, commands, [](std::function<void()> task) { task(); }));
         const auto all = recorded->all();
-        ASSERT_FALSE(all.empty()) << name;
+        ASSERT_EQ(all.size(), 1u) << name;
         EXPECT_EQ(rejection_of(all.front()), "O comando " + std::string(name) + " falhou por um erro interno.");
     }
 }
