@@ -105,6 +105,13 @@ test('a chosen folder, a backup through the save dialog, a reset and its restore
   assert.equal(wiped.studara_collections, undefined);
   await waitFor(async () => (await driver.executeScript("return localStorage.getItem('studara_library')")) === '[]', { what: 'the empty library stored' });
   assert.deepEqual(await cardTitles(driver), []);
+  // A reset makes the next start a first visit: the tour comes over the page, and the user ends it.
+  await waitFor(() => driver.executeScript("return !document.getElementById('onboardingModal').classList.contains('hidden')"),
+    { what: 'the first-run tour after the reset' });
+  for (let step = 0; step < 3; step++) await click(driver, '#onboardingNextBtn');
+  await click(driver, '#onboardingFinishBtn');
+  await waitFor(() => driver.executeScript("return document.getElementById('onboardingModal').classList.contains('hidden')"),
+    { what: 'the tour closed' });
 
   await click(driver, '.sidebar-nav [data-action="show-settings"]');
   await click(driver, '[data-action="import-backup"]');
