@@ -168,7 +168,7 @@ window.LibraryManager = {
     return ids ? library.filter((item) => ids.has(item.id)) : library;
   },
 
-  // The title, the description and the tags joined by blanks, lower-cased: a query matches within one of them.
+  // The title, the description and the tags (joined by blanks), each lower-cased: a query matches within one.
   _searchTexts(item) {
     const texts = this._cache.texts;
     if (!texts.has(item)) {
