@@ -312,13 +312,7 @@ private:
         take_authority_of_base();
         url_.path_segments = base_->path_segments;
         url_.query = base_->query;
-        if (c() == '?' && !at_end()) {
-            url_.query.emplace();
-            state_ = State::query;
-        } else if (c() == '#' && !at_end()) {
-            url_.fragment.emplace();
-            state_ = State::fragment;
-        } else if (!at_end()) {
+        if (!enter_query_or_fragment() && !at_end()) {
             url_.query.reset();
             shorten_path();
             state_ = State::path;
@@ -419,12 +413,21 @@ private:
             url_.path_segments.push_back(buffer_);
         }
         buffer_.clear();
-        if (c() == '?' && !at_end()) {
+        enter_query_or_fragment();
+        return true;
+    }
+
+    // At "?" or "#" (not past the end): starts the query or the fragment; false elsewhere.
+    bool enter_query_or_fragment() {
+        if (at_end()) return false;
+        if (c() == '?') {
             url_.query.emplace();
             state_ = State::query;
-        } else if (c() == '#' && !at_end()) {
+        } else if (c() == '#') {
             url_.fragment.emplace();
             state_ = State::fragment;
+        } else {
+            return false;
         }
         return true;
     }
