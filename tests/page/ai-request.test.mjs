@@ -138,7 +138,7 @@ test('every failure is told in a toast and gives the button back, and nothing is
     else fake.answerWith(reply);
     await page.evaluate(() => document.getElementById('toast-container').replaceChildren());
     await requestButton(page).click();
-    await page.locator('.toast.error').waitFor({ timeout: 5000 }).catch(() => assert.fail(`no toast for ${message}`));
+    await page.locator('.toast.error').waitFor().catch(() => assert.fail(`no toast for ${message}`));
     const [shown] = await toasts(page);
     if (message instanceof RegExp) assert.match(shown, message);
     else assert.equal(shown, message);

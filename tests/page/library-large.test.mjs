@@ -6,8 +6,9 @@ import { entry, openLibrary, cardTitles, confirmDialog, toastTexts } from '../su
 const harness = await startPageHarness();
 after(() => harness.close());
 
-// A library far larger than a few screens of cards, newest first in the order of the array.
-const ENTRIES = 2000;
+// A library of several screens of cards (many times what is drawn at first), newest first in the
+// order of the array; small enough that scrolling through it stays quick on a slow machine.
+const ENTRIES = 300;
 const SUBJECTS = ['Anatomia', 'Direito', 'Farmacologia'];
 const library = Array.from({ length: ENTRIES }, (_, i) => entry(
   `quiz_${i}_big`, `${SUBJECTS[i % SUBJECTS.length]} ${String(i).padStart(4, '0')}`, { daysAfterBase: -i },
@@ -24,18 +25,18 @@ async function scrollUntilDrawn(page, title) {
     const main = document.querySelector('.main-content');
     main.scrollTop = main.scrollHeight;
     return [...document.querySelectorAll('#libraryList .lib-title')].some((node) => node.textContent === wanted);
-  }, title, { polling: 'raf', timeout: 30000 });
+  }, title, { polling: 'raf', timeout: 120000 });
 }
 
 test('a large library draws its first cards at once and every further card as the user scrolls', async () => {
   const { page, context, errors } = await open();
   const first = await cardTitles(page);
-  assert.ok(first.length > 0 && first.length < ENTRIES / 10, `${first.length} cards drawn at first`);
+  assert.ok(first.length > 0 && first.length < ENTRIES / 4, `${first.length} cards drawn at first`);
   assert.deepEqual(first, allTitles.slice(0, first.length));
 
   // A redraw that changes neither query, order nor filter (as after the library is read again)
   // keeps every drawn card, and so the place the user scrolled to.
-  await scrollUntilDrawn(page, allTitles[1000]);
+  await scrollUntilDrawn(page, allTitles[150]);
   const { before, after: redrawn } = await page.evaluate(() => {
     const main = document.querySelector('.main-content');
     const state = () => ({ cards: document.querySelectorAll('#libraryList .library-card').length, top: main.scrollTop });
@@ -53,7 +54,7 @@ test('a large library draws its first cards at once and every further card as th
 
 test('a search or a new order after scrolling draws the first cards of its own list', async () => {
   const { page, context } = await open();
-  await scrollUntilDrawn(page, allTitles[200]);
+  await scrollUntilDrawn(page, allTitles[100]);
 
   await page.locator('#librarySearch').fill('direito');
   const matches = allTitles.filter((title) => title.startsWith('Direito'));

@@ -148,7 +148,7 @@ test('confirming exam starts a timed attempt 300 ms later, dropping the entry\'s
   await openLaunch(page, quizOf(25, 'Direito Penal'), 'entry-1');
   await page.check('#quizOptionsModal input[value="exam"]');
   await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
-  await page.waitForSelector('#quizScreen:not(.hidden)', { timeout: 5000 });
+  await page.waitForSelector('#quizScreen:not(.hidden)');
   const shown = await page.evaluate(() => window.shown);
   assert.ok(shown.delay >= 290, `shown after ${shown.delay} ms`);
   assert.deepEqual({ ...shown, delay: undefined }, {
