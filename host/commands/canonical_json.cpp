@@ -50,7 +50,7 @@ bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, int max_
     root_members_.clear();
     if (members_.size() < static_cast<std::size_t>(max_depth) + 1) {
         members_.resize(static_cast<std::size_t>(max_depth) + 1);
-        assembled_.resize(static_cast<std::size_t>(max_depth) + 1);
+        values_.resize(static_cast<std::size_t>(max_depth) + 1);
     }
     simdjson::ondemand::object object;
     const bool written = document.get_object().get(object) == simdjson::SUCCESS && write_object(object, 1, out);
@@ -105,42 +105,79 @@ bool CanonicalJsonWriter::write_array(simdjson::ondemand::array array, int depth
     return true;
 }
 
+bool CanonicalJsonWriter::read_name(simdjson::ondemand::field& field, Member& member) {
+    // Most names hold no escape: their bytes stand in the source as they are (the parser has
+    // checked them), so they are neither decoded nor escaped again.
+    const char* raw = field.key().raw();
+    std::size_t length = 0;
+    while (raw[length] != '"' && raw[length] != '\\') ++length;
+    member.plain = raw[length] == '"';
+    if (member.plain) {
+        member.name = {raw, length};
+        return true;
+    }
+    return field.unescaped_key().get(member.name) == simdjson::SUCCESS;
+}
+
 bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int depth, std::string& out) {
     if (depth > max_depth_) return false;
-    auto& members = members_[static_cast<std::size_t>(depth)];
+    const auto level = static_cast<std::size_t>(depth);
+    auto& members = members_[level];
+    auto& values = values_[level];
     members.clear();
-    // The values are written one after another where the object starts, then the object
-    // is assembled in order of the names and put in their place.
-    const std::size_t start = out.size();
+    values.clear();
+    // The values are written one after another into this depth's buffer, then the object is
+    // written out in order of the names: each level copies its text once.
     for (auto field : object) {
-        simdjson::ondemand::field member;
-        std::string_view name;
-        if (std::move(field).get(member) != simdjson::SUCCESS || member.unescaped_key().get(name) != simdjson::SUCCESS)
-            return false;
-        const std::size_t begin = out.size();
-        if (!write_value(member.value(), depth, out)) return false;
-        members.push_back({name, begin, out.size()});
+        simdjson::ondemand::field read;
+        Member member;
+        if (std::move(field).get(read) != simdjson::SUCCESS || !read_name(read, member)) return false;
+        member.begin = values.size();
+        if (!write_value(read.value(), depth, values)) return false;
+        member.end = values.size();
+        members.push_back(member);
     }
-    // Stable: among repeated names the last one stays last, and is the one kept.
-    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.name < b.name; });
+    sort_by_name(members);
 
-    auto& assembled = assembled_[static_cast<std::size_t>(depth)];
-    assembled.clear();
-    assembled += '{';
+    out += '{';
     const bool root = depth == 1;
+    bool first = true;
     for (std::size_t i = 0; i < members.size(); ++i) {
+        // Among repeated names the last one comes last, and is the one kept.
         if (i + 1 < members.size() && members[i + 1].name == members[i].name) continue;
-        if (assembled.size() > 1) assembled += ',';
-        append_json_string(assembled, members[i].name);
-        assembled += ':';
-        if (root) root_members_.push_back({members[i].name, start + assembled.size(), 0});
-        assembled.append(out, members[i].begin, members[i].end - members[i].begin);
-        if (root) root_members_.back().end = start + assembled.size();
+        if (!first) out += ',';
+        first = false;
+        const Member& member = members[i];
+        if (member.plain) {
+            out += '"';
+            out += member.name;
+            out += '"';
+        } else {
+            append_json_string(out, member.name);
+        }
+        out += ':';
+        if (root) root_members_.push_back({member.name, out.size(), out.size() + (member.end - member.begin)});
+        out.append(values, member.begin, member.end - member.begin);
     }
-    assembled += '}';
-    out.resize(start);
-    out += assembled;
+    out += '}';
     return true;
+}
+
+// Stable, so that repeated names keep the order they were read in. Objects mostly have a few
+// members: an insertion sort needs no buffer for them.
+void CanonicalJsonWriter::sort_by_name(std::vector<Member>& members) {
+    constexpr std::size_t few = 16;
+    const auto by_name = [](const Member& a, const Member& b) { return a.name < b.name; };
+    if (members.size() > few) {
+        std::stable_sort(members.begin(), members.end(), by_name);
+        return;
+    }
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        const Member moving = members[i];
+        std::size_t j = i;
+        for (; j > 0 && by_name(moving, members[j - 1]); --j) members[j] = members[j - 1];
+        members[j] = moving;
+    }
 }
 
 }  // namespace studara::commands

@@ -37,18 +37,21 @@ public:
 private:
     struct Member {
         std::string_view name;
-        std::size_t begin;  // the value's text in the output
-        std::size_t end;
+        bool plain = false;     // the name as it stands in the source, no escape in it
+        std::size_t begin = 0;  // the value's text in its depth's buffer
+        std::size_t end = 0;
     };
 
     bool write_value(simdjson::ondemand::value value, int depth, std::string& out);
     bool write_object(simdjson::ondemand::object object, int depth, std::string& out);
     bool write_array(simdjson::ondemand::array array, int depth, std::string& out);
+    static bool read_name(simdjson::ondemand::field& field, Member& member);
+    static void sort_by_name(std::vector<Member>& members);
 
     int max_depth_ = 0;
-    // One set per depth, reused: the members seen and the object being assembled.
+    // One set per depth, reused: the members seen and the text of their values.
     std::vector<std::vector<Member>> members_;
-    std::vector<std::string> assembled_;
+    std::vector<std::string> values_;
     std::vector<RootMember> root_members_;
 };
 

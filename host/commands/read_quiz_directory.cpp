@@ -26,10 +26,13 @@ bool refers_upward_or_home(const std::string& path) {
 
 // Appends the entry {"path": …, "data": …} for a quiz file, or nothing for any other entry.
 void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const std::string& folder,
-                       std::string_view name) {
-    const std::string entry_path = quiz_entry_path(folder, name);
-    if (file_kind_of(entry_path) != FileKind::regular_file) return;
+                       const dirent& entry) {
+    const std::string_view name{entry.d_name};
     if (!is_quiz_file_name(name)) return;
+    const std::string entry_path = quiz_entry_path(folder, name);
+    // The folder's listing already tells a plain file; a link or an unknown kind is looked up,
+    // so that no device or pipe is ever opened.
+    if (entry.d_type != DT_REG && file_kind_of(entry_path) != FileKind::regular_file) return;
     const auto content = read_regular_file(entry_path, max_quiz_file_bytes, QuizDocumentReader::padding);
     const auto* bytes = std::get_if<std::string>(&content);
     if (!bytes) return;
@@ -61,7 +64,7 @@ CommandResult read_quiz_directory(const std::string& path) {
             const std::size_t mark = answer.size();
             // A file that cannot be held in memory is left out like any unreadable one.
             try {
-                append_quiz_entry(answer, reader, path, name);
+                append_quiz_entry(answer, reader, path, *entry);
             } catch (const std::bad_alloc&) {
                 answer.resize(mark);
             }

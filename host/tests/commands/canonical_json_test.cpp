@@ -43,6 +43,9 @@ TEST(CanonicalJson, AnswersTheSameValuesAsTheTreeReader) {
         quiz_with(R"("\ud800")"),
         quiz_with(R"("\udc00\ud800")"),
         quiz_with("\"a\tb\""),
+        quiz_with("{\"a\tb\":1}"),
+        quiz_with(
+            R"({"q":1,"p":2,"o":3,"n":4,"m":5,"l":6,"k":7,"j":8,"i":9,"h":10,"g":11,"f":12,"q":13,"e":14,"d":15,"c":16,"b":17,"a":18,"p":19})"),
         quiz_with(R"([12345678901234567890, 123456789012345678901234567890, -9223372036854775809])"),
         quiz_with(R"([1e308, 1e-400, 0.1, -0, -0.0, 1E+2, 1.5e-7, 0.30000000000000004])"),
         quiz_with("1e400"),
