@@ -1,7 +1,7 @@
 // The exam countdown under the browser's clock control: two minutes per question, shown as MM:SS.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, stopStarField } from '../support/browser.mjs';
 import { quiz, entry, openLibrary, card, chooseOptionsAndStart, answer, next } from '../support/quiz-page.mjs';
 
 const harness = await startPageHarness();
@@ -15,6 +15,7 @@ async function openWithClock() {
   const opened = await openLibrary(harness, library);
   await opened.page.clock.install();
   await opened.page.clock.pauseAt(Date.now() + 1000);
+  await stopStarField(opened.page);
   return opened;
 }
 

@@ -101,7 +101,10 @@ test('the close button removes its toast at once and the later timers do nothing
     ToastSystem.show('fechar já');
     ToastSystem.show('fica');
   });
-  await page.locator('.toast', { hasText: 'fechar já' }).locator('.toast-close').click();
+  // Clicked once it has slid in: a click during the slide can land where the button was.
+  const closing = page.locator('.toast', { hasText: 'fechar já' });
+  await closing.evaluate((toast) => Promise.all(toast.getAnimations().map((animation) => animation.finished)));
+  await closing.locator('.toast-close').click();
   assert.deepEqual((await toasts(page)).map((toast) => toast.message), ['fica']);
   await page.clock.runFor(4400);
   assert.deepEqual(await toasts(page), []);

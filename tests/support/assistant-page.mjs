@@ -1,6 +1,7 @@
 // The page with a seeded library, pointed at a fake chat-completion service, and on request a
 // stand-in host with a key store and reference pages, for the explanations assistant's tests.
 import { startFromCard, answer } from './quiz-page.mjs';
+import { stopStarField } from './browser.mjs';
 
 // Runs in the page before its scripts. `host`: { key, refuseKeys, pages: { url: html } }, or null.
 function prepare({ values, host }) {
@@ -100,4 +101,5 @@ export async function typeKey(page, key) {
 export async function freezeClock(page) {
   await page.clock.install();
   await page.clock.pauseAt(await page.evaluate(() => Date.now() + 2000));
+  await stopStarField(page);
 }

@@ -21,6 +21,12 @@ export async function launchBrowser() {
   });
 }
 
+// The star field draws a frame every 16 ms of the page's clock: minutes of fake time would draw
+// thousands of frames that no test looks at.
+export function stopStarField(page) {
+  return page.evaluate(() => { ParticleBackground.running = false; });
+}
+
 // Once per tab, so that a test that clears the store and reloads meets the tour as a user would.
 function markTourSeen() {
   if (location.pathname !== '/index.html' || sessionStorage.getItem('__tourSeen')) return;
