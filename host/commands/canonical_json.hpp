@@ -30,7 +30,8 @@ public:
 
     // Appends the document's text to `out`; false, with `out` in an unspecified state, when
     // the document is invalid, not an object, holds anything after it, or nests arrays and objects
-    // deeper than `max_depth`. The root members are valid until the next document.
+    // deeper than `max_depth`. The root members are valid until the next document, and while its
+    // text lives (names without escapes are views of it).
     bool write(simdjson::ondemand::document& document, int max_depth, std::string& out);
     const std::vector<RootMember>& root_members() const { return root_members_; }
 
