@@ -2,10 +2,10 @@
 // reference-link buttons with their titles and icons, and what a cleared cache leaves.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 import { entry, question, answer, next } from '../support/quiz-page.mjs';
 import { startFakeChatService } from '../support/fake-chat-service.mjs';
-import { openAssistant, answerFirst, requestButton, toasts, freezeClock } from '../support/assistant-page.mjs';
+import { openAssistant, answerFirst, requestButton, toasts } from '../support/assistant-page.mjs';
 
 const harness = await startPageHarness();
 const fake = await startFakeChatService();
@@ -108,7 +108,7 @@ test('reference links: titles from the page through the host, from the address o
   const { page, context, hostCalls } = await openAssistant(harness, fake, {
     host: { pages: { [wiki]: '<title>Brasília – <i>Wikipédia</i></title>', 'https://developer.mozilla.org/x': '<p>sem título</p>' } },
   });
-  await freezeClock(page);
+  await pauseClock(page);
   const icon = (domain) => `${fake.origin}/s2/favicons?domain=${domain}&sz=32`;
   await draw(page, parts(wiki, 'https://developer.mozilla.org/x', 'https://www.example.com/docs/my-page.html', 'https://ab', 'httpx://evil', null));
   await page.locator('#drawn .js-link-btn', { hasText: 'MY PAGE' }).waitFor();
@@ -146,7 +146,7 @@ test('reference links: titles from the page through the host, from the address o
 
 test('without the host every title comes from the address', async () => {
   const { page, context } = await harness.open('/index.html');
-  await freezeClock(page);
+  await pauseClock(page);
   await draw(page, parts('https://pt.wikipedia.org/wiki/Rio-Grande'));
   await page.locator('#drawn .js-link-btn', { hasText: 'RIO GRANDE' }).waitFor();
   await context.close();

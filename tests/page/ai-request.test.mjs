@@ -2,11 +2,11 @@
 // answer in study mode, against a local fake that speaks the service's protocol.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 import { entry, quiz, question, shownAlternatives, next, answer } from '../support/quiz-page.mjs';
 import { fillStorage } from '../support/store-page.mjs';
 import { startFakeChatService, sendJson, completion } from '../support/fake-chat-service.mjs';
-import { openAssistant, answerFirst, requestButton, toasts, freezeClock } from '../support/assistant-page.mjs';
+import { openAssistant, answerFirst, requestButton, toasts } from '../support/assistant-page.mjs';
 
 const harness = await startPageHarness();
 const fake = await startFakeChatService();
@@ -189,7 +189,7 @@ test('only the response head is timed: 30 s without it fails, a slow body after 
     host: { key: KEY },
   });
   await answerFirst(page, 'Tempo');
-  await freezeClock(page);
+  await pauseClock(page);
 
   const silent = heldAnswer();
   const before = fake.requests.length;

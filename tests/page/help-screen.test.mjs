@@ -1,7 +1,7 @@
 // The help screen: its ten articles, the sidebar links and the keys that open it.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 import { openLibrary } from '../support/library-fixtures.mjs';
 
 const harness = await startPageHarness();
@@ -117,8 +117,7 @@ test('"?" is typed in text fields, and with Ctrl or Meta it opens nothing', asyn
 
 test('a sidebar link marks itself, shows every article and scrolls its own to the top 100 ms later', async () => {
   const { page, context } = await openLibrary(harness, {}, { viewport: { width: 1000, height: 600 } });
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 60 * 1000);
+  await pauseClock(page);
   await page.click('.nav-item[data-action="show-help"]');
   await page.fill('#helpSearch', 'backup');
   // The top of an article against the top of the content column, in pixels.

@@ -1,7 +1,7 @@
 // The exam countdown under the browser's clock control: two minutes per question, shown as MM:SS.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness, stopStarField } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 import { quiz, entry, openLibrary, card, chooseOptionsAndStart, answer, next } from '../support/quiz-page.mjs';
 
 const harness = await startPageHarness();
@@ -13,9 +13,7 @@ const library = [entry('quiz_3', quiz('Três', 3)), entry('quiz_50', quiz('Cinqu
 // the quiz screen appears 300 ms after the start.
 async function openWithClock() {
   const opened = await openLibrary(harness, library);
-  await opened.page.clock.install();
-  await opened.page.clock.pauseAt(Date.now() + 1000);
-  await stopStarField(opened.page);
+  await pauseClock(opened.page);
   return opened;
 }
 

@@ -1,7 +1,7 @@
 // The quiz engine's contract, which the screens, the store and the review upkeep rely on.
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 import { question, quiz } from '../support/quiz-page.mjs';
 
 const harness = await startPageHarness();
@@ -123,8 +123,7 @@ test('navigation stays inside the quiz and keeps unconfirmed choices', async () 
 });
 
 test('retry replays the same order and gives an exam its full time again; a new start stops the old countdown', async () => {
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 1000);
+  await pauseClock(page);
   const data = quiz('Exame', 10, (i) => question(i, `E${i}`));
   const result = await page.evaluate((d) => {
     QuizEngine.init(d, null, { mode: 'exam', shuffleQuestions: true });

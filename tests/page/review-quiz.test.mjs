@@ -1,7 +1,7 @@
 // Review quizzes: what the builder picks, how the answers find their records, and the road from the tab and back.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 import { entry, withWrong, openLibrary, toastTexts } from '../support/library-fixtures.mjs';
 import { chooseOptionsAndStart, answer, next } from '../support/quiz-page.mjs';
 
@@ -98,8 +98,7 @@ test('from the records to a review quiz and its result, then back to the tab wit
     withWrong(entry('quiz_b', 'Beta'), 1),
     withWrong(entry('quiz_g', 'Gama'), 1),
   ] });
-  await page.clock.install();
-  await page.clock.pauseAt(Date.now() + 1000);
+  await pauseClock(page);
   const panel = page.locator('#libReviewPanel');
   const row = (title) => panel.locator('.review-quiz-row').filter({ hasText: title });
 

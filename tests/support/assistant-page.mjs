@@ -1,7 +1,6 @@
 // The page with a seeded library, pointed at a fake chat-completion service, and on request a
 // stand-in host with a key store and reference pages, for the explanations assistant's tests.
 import { startFromCard, answer } from './quiz-page.mjs';
-import { stopStarField } from './browser.mjs';
 
 // Runs in the page before its scripts. `host`: { key, refuseKeys, pages: { url: html } }, or null.
 function prepare({ values, host }) {
@@ -95,11 +94,4 @@ export function toasts(page) {
 export async function typeKey(page, key) {
   await page.locator('.nav-item[data-action="show-settings"]').click();
   await page.locator('#groqApiKey').fill(key);
-}
-
-// The page's timers under the test's control alone: the clock stands still until moved on.
-export async function freezeClock(page) {
-  await page.clock.install();
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 2000));
-  await stopStarField(page);
 }

@@ -21,10 +21,16 @@ export async function launchBrowser() {
   });
 }
 
-// The star field draws a frame every 16 ms of the page's clock: minutes of fake time would draw
-// thousands of frames that no test looks at.
-export function stopStarField(page) {
-  return page.evaluate(() => { ParticleBackground.running = false; });
+// The page's timers under the test's control: the clock stands still until the test moves it on.
+// The pause lies a minute ahead, since on a loaded machine seconds can pass between installing the
+// fake clock and pausing it, and a pause in the past is refused. The star field, where the page has
+// one, stops: it would draw a frame for every 16 ms of fake time, thousands that no test looks at.
+export async function pauseClock(page) {
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 60 * 1000);
+  await page.evaluate(() => {
+    if (typeof ParticleBackground === 'object') ParticleBackground.running = false;
+  });
 }
 
 // Once per tab, so that a test that clears the store and reloads meets the tour as a user would.

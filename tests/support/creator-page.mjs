@@ -1,16 +1,14 @@
 // The creator's page tests: the page opened on a seeded store under a paused clock, and the steps
 // of writing a quiz as a user does.
 import { seedPage } from './library-fixtures.mjs';
-import { stopStarField } from './browser.mjs';
+import { pauseClock } from './browser.mjs';
 
 // Opens the page (a stand-in host when `folders` is given) and waits until start-up has drawn the library.
 // The clock is paused: the 100 ms dialog delays and the 30 s autosave pass only with page.clock.runFor.
 export async function openPage(harness, storage = {}, { folders, viewport } = {}) {
   const opened = await harness.open('/index.html', { init: seedPage, initArg: { storage, folders }, viewport });
   await opened.page.locator('#libraryList > *').first().waitFor();
-  await opened.page.clock.install();
-  await opened.page.clock.pauseAt(Date.now() + 1000);
-  await stopStarField(opened.page);
+  await pauseClock(opened.page);
   await opened.page.evaluate(() => { CONFIG.TIMINGS.TOAST_DURATION = 10 * 60 * 1000; });
   return opened;
 }
