@@ -88,16 +88,17 @@ test('a quiz saved in the creator while a folder of 2,000 files is read is in th
   const profile = await createProfile();
   t.after(() => profile.remove());
 
-  const first = await startReturningUser(t, { profile, folders: [folder] });
-  await waitFor(async () => (await loadedLibrary(first.driver)).length === 2000, { timeoutMs: 60000, what: '2,000 quizzes' });
-  assert.equal(await first.driver.executeScript(
-    "return StorageManager.addToLibrary({ nomeSimulado: 'Feito antes', questoes: [{ id: 1, enunciado: 'Antes?', tipo: 'unica', alternativas: [{ id: 'a', texto: 'Sim' }, { id: 'b', texto: 'Não' }], respostasCorretas: ['a'] }] }).success",
-  ), true);
-  await first.closeAsUser();
-
-  const second = await startReturningUser(t, { profile, folders: [folder] });
-  const { driver } = second;
-  await loadedLibrary(driver, { timeoutMs: 60000 });
+  // A returning user whose library holds a quiz made in the program besides the folder's.
+  const program = await startProgram(t, { profile });
+  const { driver } = program;
+  await driver.executeScript(`
+    localStorage.setItem('studara_first_visit', 'false');
+    localStorage.setItem('studara_folders', JSON.stringify([arguments[0]]));
+    localStorage.setItem('studara_library', JSON.stringify([{ id: 'quiz_1_a', data: arguments[1], meta: arguments[2] }]));`,
+  folder, JSON.parse(quizFile('Feito antes', 'Antes?')),
+  { addedAt: 1, questionsCount: 1, timesPlayed: 2, lastPlayed: 2, averageScore: 50, history: [], wrongQuestions: [] });
+  await driver.navigate().refresh();
+  await waitFor(async () => (await loadedLibrary(driver)).length === 2001, { timeoutMs: 60000, what: 'the library and 2,000 quizzes' });
   await (await visible(driver, '.nav-item[data-action="show-creator"]')).click();
   await typeInto(driver, '#builderTitle', 'Salvo durante a leitura');
   await (await visible(driver, '#btnConfirmMeta')).click();
@@ -120,12 +121,12 @@ test('a quiz saved in the creator while a folder of 2,000 files is read is in th
   await waitFor(() => driver.executeScript('return window.__readDone'), { timeoutMs: 60000, what: 'the folder read' });
   // The folder of the file is not mapped: the program offers it, and the user declines.
   await (await visible(driver, '#modalBtnCancel')).click();
-  await second.closeAsUser();
+  await program.closeAsUser();
 
   const third = await restart(t, profile);
   const titles = third.library.map((entry) => entry.title);
   assert.equal(titles.length, 2002);
-  assert.ok(titles.includes('Feito antes'));
+  assert.deepEqual(third.library.find((entry) => entry.title === 'Feito antes').meta.timesPlayed, 2);
   assert.ok(titles.includes('Salvo durante a leitura'));
   assert.equal(titles.filter((title) => title.startsWith('Prova ')).length, 2000);
   await third.program.closeAsUser();
