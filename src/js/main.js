@@ -357,7 +357,7 @@ window.addEventListener('load', async () => {
     ModalManager.confirm(
       'ATENÇÃO: Você tem certeza que deseja resetar o aplicativo? Isso apagará todos os simulados salvos, histórico, progresso e configurações. Esta ação é irreversível.',
       async () => {
-        localStorage.clear();
+        StorageManager.eraseAll();
         if (window.__HOST__) {
           try {
             await __HOST__.core.invoke('delete_service_key');

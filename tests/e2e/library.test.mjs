@@ -63,6 +63,8 @@ test('a mapped folder\'s quiz files appear as cards, and deleting one deletes it
   await confirm.click();
 
   await waitFor(() => !existsSync(path.join(folder, 'penal.json')), { what: 'penal.json deleted' });
+  // The card goes once the host has answered the deletion.
+  await waitFor(async () => (await cardTitles(driver)).length === 1, { what: 'the card removed' });
   assert.deepEqual(await cardTitles(driver), ['Direito Civil']);
   assert.ok(existsSync(path.join(folder, 'civil.json')));
   const stored = await driver.executeScript("return JSON.parse(localStorage.getItem('studara_library')).map((e) => e.filePath)");

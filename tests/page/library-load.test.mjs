@@ -88,7 +88,8 @@ test('without the host the library is the titled internal entries, one per quiz,
   assert.deepEqual(result.before, []);
   assert.equal(result.same, true);
   assert.deepEqual(result.library, [firstAgain, second, twin]);
-  assert.deepEqual(result.stored, [firstAgain, second, twin]);
+  // No folder was read, so the file's statistics wait for the next start with the host.
+  assert.deepEqual(result.stored, [firstAgain, second, twin, folderBacked]);
   await context.close();
 });
 

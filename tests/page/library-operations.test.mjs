@@ -181,50 +181,53 @@ test('meta updates replace members in place and append new ones; wrong-answer li
   await context.close();
 });
 
-test('removing entries drops their sessions and deletes the files of folder-backed ones', async () => {
+test('removing entries drops their sessions and deletes the files of folder-backed ones; a file not deleted keeps its entry', async () => {
   const { page, context, logs } = await openLoadedLibrary();
   const result = await page.evaluate(async () => {
     const fileId = StorageManager.getLibrary()[2].id;
     for (const id of ['quiz_1_a', 'quiz_2_b', fileId, 'quiz_nao_existe']) StorageManager.saveSession(id, { libraryId: id, mode: 'study' });
     const deletions = () => window.__standIn.calls.filter((call) => call.command === 'delete_quiz_file').map((call) => call.args.path);
 
-    const internal = StorageManager.removeFromLibrary('quiz_1_a');
+    const internal = await StorageManager.removeFromLibrary('quiz_1_a');
     const afterInternal = deletions();
     window.__standIn.deleteFails = true;
-    const file = StorageManager.removeFromLibrary(fileId);
+    const file = await StorageManager.removeFromLibrary(fileId);
     const afterFile = deletions();
     window.__writes.length = 0;
-    const unknown = StorageManager.removeFromLibrary('quiz_nao_existe');
+    const unknown = await StorageManager.removeFromLibrary('quiz_nao_existe');
     const unknownWrites = [...window.__writes];
-    await new Promise((resolve) => setTimeout(resolve, 0));
     return {
-      internal, file, unknown, afterInternal, afterFile, unknownWrites,
+      internal, unknown, afterInternal, afterFile, unknownWrites,
+      file: { ...file, failure: String(file.failure) },
       ids: StorageManager.getLibrary().map((entry) => entry.id),
       stored: JSON.parse(localStorage.getItem('studara_library')).map((entry) => entry.id),
       sessions: Object.keys(StorageManager.getAllSessions()),
+      fileId,
     };
   });
-  assert.deepEqual([result.internal, result.file, result.unknown], [true, true, true]);
+  assert.deepEqual(result.internal, { removed: true, failure: null, saved: true });
+  assert.deepEqual(result.file, { removed: false, failure: 'Error: Access is denied. (os error 5)', saved: true });
+  assert.deepEqual(result.unknown, { removed: true, failure: null, saved: true });
   assert.deepEqual(result.afterInternal, []);
   assert.deepEqual(result.afterFile, [FILE_PATH]);
   assert.deepEqual(result.unknownWrites, ['studara_session', 'studara_library']);
-  assert.deepEqual(result.ids, ['quiz_2_b']);
-  assert.deepEqual(result.stored, ['quiz_2_b']);
-  assert.deepEqual(result.sessions, ['quiz_2_b']);
+  assert.deepEqual(result.ids, ['quiz_2_b', result.fileId]);
+  assert.deepEqual(result.stored, ['quiz_2_b', result.fileId]);
+  assert.deepEqual(result.sessions, ['quiz_2_b', result.fileId]);
   assert.ok((await logs()).some((entry) => entry.text === 'Failed to delete file from disk: Error: Access is denied. (os error 5)'));
   await context.close();
 });
 
 test('removing several entries writes the library once', async () => {
   const { page, context } = await openLoadedLibrary();
-  const result = await page.evaluate(() => {
+  const result = await page.evaluate(async () => {
     const fileId = StorageManager.getLibrary()[2].id;
     StorageManager.saveSession(fileId, { libraryId: fileId });
     StorageManager.saveSession('quiz_2_b', { libraryId: 'quiz_2_b' });
     window.__writes.length = 0;
-    const removed = StorageManager.removeManyFromLibrary([fileId, 'quiz_1_a', 'quiz_nao_existe']);
+    const removed = await StorageManager.removeManyFromLibrary([fileId, 'quiz_1_a', 'quiz_nao_existe']);
     return {
-      removed,
+      removed: removed.removed.length === 3 && removed.failures.length === 0 && removed.saved,
       libraryWrites: window.__writes.filter((key) => key === 'studara_library').length,
       ids: StorageManager.getLibrary().map((entry) => entry.id),
       sessions: Object.keys(StorageManager.getAllSessions()),

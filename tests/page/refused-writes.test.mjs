@@ -76,3 +76,20 @@ test('refused writes of collection changes and deletions are told, not reported 
   assert.equal(JSON.parse(await stored(page, 'studara_library')).length, 2);
   await context.close();
 });
+
+test('a folder whose adding or removal the store refuses is told, not reported as done', async () => {
+  const { page, context } = await openLibrary(harness, { studara_library: library, studara_folders: ['/provas'] }, { folders: { '/provas': [] } });
+  await page.evaluate(() => { __HOST__.dialog.open = async () => '/outras'; });
+  await page.locator('.sidebar-nav [data-action="show-settings"]').click();
+  await refuseWrites(page);
+  await page.locator('[data-action="remove-local-folder"]').click();
+  await confirmDialog(page);
+  await page.locator('[data-action="add-local-folder"]').click();
+  await page.locator('#toast-container .toast').nth(1).waitFor();
+  assert.deepEqual(await toastTexts(page), [
+    `error: O diretório "/provas" não foi removido: ${FULL}`,
+    `error: O diretório "/outras" não foi adicionado: ${FULL}`,
+  ]);
+  assert.deepEqual(await page.locator('#folderSettingsList .folder-item-path').allTextContents(), ['/provas']);
+  await context.close();
+});

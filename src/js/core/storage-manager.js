@@ -7,6 +7,17 @@ window.StorageManager = {
   _inMemoryLibrary: null,
   // Counts every change of the library in memory, so that drawn views can tell when they are stale.
   _libraryRevision: 0,
+  // Stored records of folder-backed entries whose folder the last load could not read: not shown,
+  // written back with the library so that their history is there when the folder is.
+  _unreadRecords: [],
+  // Loads number themselves as they start; one that ends after a later one has ended keeps nothing.
+  _loadsStarted: 0,
+  _newestLoadEnded: 0,
+  // Each running load notes the files deleted while it waits, so that its answers do not bring them back.
+  _runningLoads: new Set(),
+  // Set once a reset or a restore has replaced the store: the page reloads, and no write that
+  // started before may land on the new contents.
+  _sealed: false,
   // { stats, computedAt, lengthSum }: the last quota figures, trusted briefly while the store looks unchanged.
   _statsCache: null,
   _STATS_CACHE_MS: 2000,
@@ -38,12 +49,14 @@ window.StorageManager = {
   },
 
   remove(key) {
+    if (StorageManager._sealed) return;
     localStorage.removeItem(key);
     StorageManager._statsCache = null;
   },
 
   // A refused write (quota exhausted) leaves the previous text in place.
   _writeText(key, text) {
+    if (StorageManager._sealed) return false;
     StorageManager._statsCache = null;
     try {
       localStorage.setItem(key, text);
@@ -64,10 +77,47 @@ window.StorageManager = {
 
   // ----- Library loading -----
 
-  // Merges the stored entries with the quiz files of every mapped folder; never rejects.
+  // Merges the quiz files of every mapped folder with the library as stored when the last answer
+  // arrives, so that whatever was written while the folders were read is kept; never rejects.
   async loadLibrary() {
+    const load = { number: ++StorageManager._loadsStarted, deletedPaths: new Set() };
+    StorageManager._runningLoads.add(load);
+    let answers;
+    try {
+      answers = await StorageManager._readFolders();
+    } finally {
+      StorageManager._runningLoads.delete(load);
+    }
+    if (load.number < StorageManager._newestLoadEnded) return StorageManager.getLibrary();
+    StorageManager._newestLoadEnded = load.number;
+    const library = StorageManager._mergeAnswers(answers, load.deletedPaths);
+    StorageManager.saveLibrary(library);
+    return library;
+  },
+
+  // The files of every mapped folder in scan order, and the folders that answered.
+  async _readFolders() {
+    const answers = { read: new Set(), files: [] };
+    if (!StorageManager._host()) return answers;
+    for (const folder of SettingsManager.getFolders()) {
+      let files;
+      try {
+        files = await StorageManager._invokeHost('read_quiz_directory', { path: folder });
+      } catch (error) {
+        console.error('Failed to read folder:', folder, error);
+        continue;
+      }
+      if (!Array.isArray(files)) continue;
+      answers.read.add(folder);
+      for (const file of files) answers.files.push(file);
+    }
+    return answers;
+  },
+
+  _mergeAnswers({ read, files }, deletedPaths) {
     const stored = StorageManager.get(CONFIG.STORAGE.LIBRARY_KEY, []);
     const metaById = new Map();
+    const recordById = new Map();
     // Keyed by fingerprint; a later entry with the same fingerprint and content takes the earlier one's place.
     const byFingerprint = new Map();
 
@@ -75,7 +125,9 @@ window.StorageManager = {
       // An entry is named by its id everywhere; one without a text id cannot be addressed.
       if (!StorageManager._isRecord(entry) || typeof entry.id !== 'string') continue;
       if (StorageManager._isFolderBacked(entry)) {
-        if (StorageManager._isRecord(entry.meta)) metaById.set(entry.id, entry.meta);
+        if (!StorageManager._isRecord(entry.meta)) continue;
+        metaById.set(entry.id, entry.meta);
+        recordById.set(entry.id, { id: entry.id, filePath: entry.filePath, meta: entry.meta });
         continue;
       }
       const fingerprint = StorageManager.generateFingerprint(entry?.data);
@@ -88,23 +140,34 @@ window.StorageManager = {
       byFingerprint.set(key, entry);
     }
 
-    if (StorageManager._host()) {
-      for (const folder of SettingsManager.getFolders()) {
-        let files;
-        try {
-          files = await StorageManager._invokeHost('read_quiz_directory', { path: folder });
-        } catch (error) {
-          console.error('Failed to read folder:', folder, error);
-          continue;
-        }
-        if (!Array.isArray(files)) continue;
-        for (const file of files) StorageManager._mergeFile(file, metaById, byFingerprint);
-      }
+    for (const file of files) {
+      if (!deletedPaths.has(file?.path)) StorageManager._mergeFile(file, metaById, byFingerprint);
     }
-
     const library = Array.from(byFingerprint.values());
-    StorageManager.saveLibrary(library);
+    const found = new Set(library.map((entry) => entry.id));
+    const folders = SettingsManager.getFolders();
+    StorageManager._unreadRecords = Array.from(recordById.values())
+      .filter((record) => !found.has(record.id) && StorageManager._folderUnread(record.filePath, folders, read));
     return library;
+  },
+
+  // A file's folder went unread when a mapped folder holds it and none of those that hold it answered;
+  // a folder no longer mapped holds nothing.
+  _folderUnread(filePath, folders, read) {
+    const holders = folders.filter((folder) => StorageManager._folderHolds(folder, filePath));
+    return holders.length > 0 && !holders.some((folder) => read.has(folder));
+  },
+
+  // Whether the host, reading the folder, would answer this path: the folder's text, one separator
+  // unless the text ends in one, and a name without that separator.
+  _folderHolds(folder, filePath) {
+    if (typeof filePath !== 'string' || typeof folder !== 'string' || !filePath.startsWith(folder)) return false;
+    const last = folder.at(-1);
+    const ends = last === '/' || last === '\\';
+    const separator = ends ? last : filePath[folder.length];
+    if (separator !== '/' && separator !== '\\') return false;
+    const name = filePath.slice(folder.length + (ends ? 0 : 1));
+    return name !== '' && !name.includes(separator);
   },
 
   // A file keeps its own stored statistics, else inherits those of the entry it replaces.
@@ -153,7 +216,26 @@ window.StorageManager = {
   saveLibrary(library) {
     StorageManager._inMemoryLibrary = library;
     StorageManager._libraryRevision += 1;
-    return StorageManager.set(CONFIG.STORAGE.LIBRARY_KEY, library.map(StorageManager._storedForm));
+    return StorageManager._storeLibrary(library);
+  },
+
+  _storeLibrary(library) {
+    const records = library.map(StorageManager._storedForm);
+    for (const record of StorageManager._unreadRecords) records.push(record);
+    return StorageManager.set(CONFIG.STORAGE.LIBRARY_KEY, records);
+  },
+
+  // What the library operations change: the library in memory, or, until the first load has ended,
+  // the library as stored, so that a change made meanwhile keeps every stored entry.
+  _workingLibrary() {
+    if (StorageManager._inMemoryLibrary !== null) return StorageManager._inMemoryLibrary;
+    return StorageManager.get(CONFIG.STORAGE.LIBRARY_KEY, []).filter(StorageManager._isRecord);
+  },
+
+  // Stores a changed working library; before the first load ends, readers still see no library.
+  _commitLibrary(library) {
+    if (StorageManager._inMemoryLibrary === null) return StorageManager._storeLibrary(library);
+    return StorageManager.saveLibrary(library);
   },
 
   _storedForm(entry) {
@@ -222,22 +304,22 @@ window.StorageManager = {
   // ----- Library operations -----
 
   getById(id) {
-    return StorageManager.getLibrary().find((entry) => entry.id === id) || null;
+    return StorageManager._workingLibrary().find((entry) => entry.id === id) || null;
   },
 
   // The entry holding this very quiz (same fingerprint and content), or null.
-  findSameQuiz(quiz) {
+  findSameQuiz(quiz, library = StorageManager.getLibrary()) {
     const fingerprint = StorageManager.generateFingerprint(quiz);
-    return StorageManager.getLibrary().find((entry) => StorageManager.generateFingerprint(entry.data) === fingerprint
+    return library.find((entry) => StorageManager.generateFingerprint(entry.data) === fingerprint
       && StorageManager._sameContent(entry.data, quiz)) || null;
   },
 
   // Only the very same quiz counts as a duplicate; a different one that shares the fingerprint is added.
   addToLibrary(quiz) {
-    const duplicate = StorageManager.findSameQuiz(quiz);
+    const library = StorageManager._workingLibrary();
+    const duplicate = StorageManager.findSameQuiz(quiz, library);
     if (duplicate) return { success: true, id: duplicate.id, isDuplicate: true };
     const previous = StorageManager._inMemoryLibrary;
-    const library = StorageManager.getLibrary();
 
     const now = Date.now();
     const entry = {
@@ -245,7 +327,7 @@ window.StorageManager = {
       data: quiz,
       meta: StorageManager._freshMeta(StorageManager._questionCount(quiz), now),
     };
-    if (StorageManager.saveLibrary([...library, entry])) return { success: true, id: entry.id };
+    if (StorageManager._commitLibrary([...library, entry])) return { success: true, id: entry.id };
     // An entry that was not stored must not be found by the next save.
     StorageManager._inMemoryLibrary = previous;
     StorageManager._libraryRevision += 1;
@@ -255,57 +337,75 @@ window.StorageManager = {
   // The entry keeps its id, position and statistics; a folder-backed file is not rewritten.
   // A refused write leaves the entry in memory as it is stored.
   replaceInLibrary(id, quiz) {
-    const entry = StorageManager.getById(id);
+    const library = StorageManager._workingLibrary();
+    const entry = library.find((candidate) => candidate.id === id);
     if (!entry) return false;
     const meta = StorageManager._metaOf(entry);
     const before = { data: entry.data, questionsCount: meta.questionsCount };
     entry.data = quiz;
     meta.questionsCount = StorageManager._questionCount(quiz);
-    if (StorageManager.saveLibrary(StorageManager.getLibrary())) return true;
+    if (StorageManager._commitLibrary(library)) return true;
     entry.data = before.data;
     meta.questionsCount = before.questionsCount;
     StorageManager._libraryRevision += 1;
     return false;
   },
 
-  // Collections keep naming the removed id.
-  removeFromLibrary(id) {
-    StorageManager.removeSession(id);
-    const library = StorageManager.getLibrary();
-    const entry = library.find((candidate) => candidate.id === id);
-    if (entry) StorageManager._deleteEntryFile(entry);
-    return StorageManager.saveLibrary(library.filter((candidate) => candidate.id !== id));
+  // An entry goes only once its file is deleted; an entry whose file the host could not delete stays,
+  // with its session. Result: { removed, failure (the host's error, or null), saved }.
+  async removeFromLibrary(id) {
+    const { removed, failures, saved } = await StorageManager.removeManyFromLibrary([id]);
+    return { removed: removed.length > 0, failure: failures.length > 0 ? failures[0].error : null, saved };
   },
 
-  removeManyFromLibrary(ids) {
-    const doomed = new Set(ids);
-    const library = StorageManager.getLibrary();
-    for (const entry of library) {
-      if (!doomed.has(entry.id)) continue;
-      StorageManager.removeSession(entry.id);
-      StorageManager._deleteEntryFile(entry);
+  // Result: { removed (the ids that went), failures ({ id, error } for each file not deleted), saved }.
+  // Collections keep naming the removed ids.
+  async removeManyFromLibrary(ids) {
+    const wanted = new Set(ids);
+    const kept = new Set();
+    const failures = [];
+    for (const entry of StorageManager._workingLibrary()) {
+      if (!wanted.has(entry.id) || kept.has(entry.id)) continue;
+      const error = await StorageManager._deleteEntryFile(entry);
+      if (error === null) continue;
+      kept.add(entry.id);
+      failures.push({ id: entry.id, error });
     }
-    return StorageManager.saveLibrary(library.filter((entry) => !doomed.has(entry.id)));
+    const removed = Array.from(wanted).filter((id) => !kept.has(id));
+    for (const id of removed) StorageManager.removeSession(id);
+    const gone = new Set(removed);
+    // The deletions were awaited: the library may have changed meanwhile.
+    const library = StorageManager._workingLibrary().filter((entry) => !gone.has(entry.id));
+    return { removed, failures, saved: StorageManager._commitLibrary(library) };
   },
 
-  // Started, not awaited: a file the host cannot delete simply comes back at the next load.
-  _deleteEntryFile(entry) {
-    if (!StorageManager._isFolderBacked(entry) || !StorageManager._host()) return;
-    StorageManager._invokeHost('delete_quiz_file', { path: entry.filePath })
-      .catch((error) => console.error('Failed to delete file from disk:', error));
+  // Null once the file is gone (or the entry has none to delete), else the host's error. A load
+  // waiting meanwhile must not bring the file back from an answer read before the deletion.
+  async _deleteEntryFile(entry) {
+    if (!StorageManager._isFolderBacked(entry) || !StorageManager._host()) return null;
+    try {
+      await StorageManager._invokeHost('delete_quiz_file', { path: entry.filePath });
+    } catch (error) {
+      console.error('Failed to delete file from disk:', error);
+      return error ?? '';
+    }
+    for (const load of StorageManager._runningLoads) load.deletedPaths.add(entry.filePath);
+    return null;
   },
 
   // Given members replace old ones in their old positions; new ones follow.
   updateLibraryMeta(id, updates) {
-    const entry = StorageManager.getById(id);
+    const library = StorageManager._workingLibrary();
+    const entry = library.find((candidate) => candidate.id === id);
     if (!entry) return false;
     entry.meta = { ...entry.meta, ...updates };
-    return StorageManager.saveLibrary(StorageManager.getLibrary());
+    return StorageManager._commitLibrary(library);
   },
 
   // The average covers the kept history (the last ten attempts); timesPlayed counts them all.
   updateQuizStats(id, stats) {
-    const entry = StorageManager.getById(id);
+    const library = StorageManager._workingLibrary();
+    const entry = library.find((candidate) => candidate.id === id);
     if (!entry) return false;
     const now = Date.now();
     const meta = StorageManager._metaOf(entry);
@@ -314,10 +414,10 @@ window.StorageManager = {
       .slice(0, CONFIG.LIMITS.MAX_HISTORY_ENTRIES);
     const scoreSum = history.reduce((sum, played) => sum + (Utils.toNumber(played?.score) || 0), 0);
     meta.history = history;
-    meta.timesPlayed = (meta.timesPlayed || 0) + 1;
+    meta.timesPlayed = (Utils.toNumber(meta.timesPlayed) || 0) + 1;
     meta.lastPlayed = now;
     meta.averageScore = Math.round(scoreSum / history.length);
-    return StorageManager.saveLibrary(StorageManager.getLibrary());
+    return StorageManager._commitLibrary(library);
   },
 
   _metaOf(entry) {
@@ -379,8 +479,13 @@ window.StorageManager = {
 
   // ----- Draft and first visit -----
 
+  // A damaged draft's title or description that is no text reads as empty, not as "[object Object]".
   getDraft() {
-    return StorageManager.get(CONFIG.STORAGE.DRAFT_KEY);
+    const draft = StorageManager.get(CONFIG.STORAGE.DRAFT_KEY);
+    if (draft === null) return null;
+    const read = { ...draft, nomeSimulado: typeof draft.nomeSimulado === 'string' ? draft.nomeSimulado : '' };
+    if (Object.hasOwn(draft, 'descricao') && typeof draft.descricao !== 'string') read.descricao = '';
+    return read;
   },
 
   saveDraft(draft) {
@@ -465,7 +570,8 @@ window.StorageManager = {
   },
 
   // Writes every studara_ member back: strings as they are, other values as compact JSON, so each
-  // key gets back the very text it had. Stops at the first refused write and then returns false.
+  // key gets back the very text it had. Stops at the first refused write and then returns false;
+  // once all are written the store is sealed for the reload that follows.
   restoreBackup(backup) {
     if (backup === null || typeof backup !== 'object') return true;
     for (const [key, value] of Object.entries(backup)) {
@@ -473,6 +579,15 @@ window.StorageManager = {
       const text = typeof value === 'string' ? value : JSON.stringify(value);
       if (!StorageManager._writeText(key, text)) return false;
     }
+    StorageManager._sealed = true;
     return true;
+  },
+
+  // Erases every key of the page's storage, not only the program's, and seals the store: a load,
+  // an autosave or any other write still under way would otherwise bring old data back.
+  eraseAll() {
+    localStorage.clear();
+    StorageManager._statsCache = null;
+    StorageManager._sealed = true;
   },
 };

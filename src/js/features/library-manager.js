@@ -635,23 +635,45 @@ window.LibraryManager = {
     const count = ids.length;
     if (count === 0) return;
     const counted = Utils.plural(count, 'simulado');
-    ModalManager.confirm(`Excluir ${counted} permanentemente? Esta ação não pode ser desfeita.`, () => {
-      const saved = StorageManager.removeManyFromLibrary(ids);
+    ModalManager.confirm(`Excluir ${counted} permanentemente? Esta ação não pode ser desfeita.`, async () => {
+      const { removed, failures, saved } = await StorageManager.removeManyFromLibrary(ids);
       this._selection.ids.clear();
       this._selection.active = false;
       this.render();
-      if (saved) ToastSystem.show(`${counted} excluído${count === 1 ? '' : 's'}.`);
-      else this._deletionNotSaved();
+      if (!saved) this._deletionNotSaved();
+      else if (removed.length > 0) {
+        ToastSystem.show(`${Utils.plural(removed.length, 'simulado')} excluído${removed.length === 1 ? '' : 's'}.`);
+      }
+      if (failures.length > 0) this._filesNotDeleted(failures.map((failure) => failure.error));
     });
   },
 
   delete(id) {
-    ModalManager.confirm('Excluir este simulado permanentemente?', () => {
-      const saved = StorageManager.removeFromLibrary(id);
+    ModalManager.confirm('Excluir este simulado permanentemente?', async () => {
+      const { removed, failure, saved } = await StorageManager.removeFromLibrary(id);
       this.render();
-      if (saved) ToastSystem.show('Simulado excluído.');
+      if (!removed) ToastSystem.show(`O arquivo do simulado não foi excluído: ${this._deletionFailure(failure)}. O simulado continua na biblioteca.`, 'error');
+      else if (saved) ToastSystem.show('Simulado excluído.');
       else this._deletionNotSaved();
     });
+  },
+
+  // One message for every file of a bulk deletion that stayed on disk, with each distinct reason.
+  _filesNotDeleted(errors) {
+    const reasons = [...new Set(errors.map((error) => this._deletionFailure(error)))].join('; ');
+    const n = errors.length;
+    const text = n === 1
+      ? `1 simulado não pôde ser excluído, pois seu arquivo não foi apagado: ${reasons}. Ele continua na biblioteca.`
+      : `${n} simulados não puderam ser excluídos, pois seus arquivos não foram apagados: ${reasons}. Eles continuam na biblioteca.`;
+    ToastSystem.show(text, 'error');
+  },
+
+  // The host's refusals in the user's words; the system's own text follows its refusal.
+  _deletionFailure(error) {
+    const text = error instanceof Error ? error.message : (typeof error === 'string' ? error : '');
+    if (text === 'File does not exist') return 'o arquivo não foi encontrado';
+    if (text === 'Path is not a file' || text === 'Path is not a quiz file') return 'o caminho não é o de um arquivo de simulado';
+    return text ? `o sistema recusou a exclusão (${text})` : 'o sistema recusou a exclusão';
   },
 
   // The entry is gone from the screen, but the store still holds it for the next start.

@@ -194,8 +194,8 @@ window.QuizEngine = {
     s.quizData = { ...session.quizData, questoes: questions };
     s.libraryId = typeof session.libraryId === 'string' && session.libraryId ? session.libraryId : null;
     s.mode = session.mode === CONFIG.QUIZ_MODES.EXAM ? CONFIG.QUIZ_MODES.EXAM : CONFIG.QUIZ_MODES.STUDY;
-    s.currentQuestion = Number.isInteger(session.currentQuestion) && session.currentQuestion < n
-      ? Math.max(0, session.currentQuestion) : 0;
+    const current = this._count(session.currentQuestion);
+    s.currentQuestion = current < n ? current : 0;
     s.userAnswers = this._slots(session.userAnswers, n, (v) => (Array.isArray(v) ? v.slice() : v ?? null));
     s.questionAnswered = this._slots(session.questionAnswered, n, Boolean);
     s.visitedQuestions = this._slots(session.visitedQuestions, n, Boolean);
@@ -319,8 +319,10 @@ window.QuizEngine = {
     });
   },
 
+  // A stored count read as a number: "2" is 2, anything but a whole number from 0 is 0.
   _count(value) {
-    return Number.isInteger(value) && value >= 0 ? value : 0;
+    const count = Utils.toNumber(value);
+    return Number.isInteger(count) && count >= 0 ? count : 0;
   },
 
   // A stored session read back with its per-question lists fitted to the quiz.

@@ -6,7 +6,12 @@
 function _capWrongList(list) {
   const max = CONFIG.LIMITS.MAX_WRONG_PER_QUIZ;
   if (list.length <= max) return list;
-  return list.slice().sort((a, b) => b.errorCount - a.errorCount).slice(0, max);
+  return list.slice().sort((a, b) => _errorCount(b) - _errorCount(a)).slice(0, max);
+}
+
+// A stored count may come back as a text ("2") or as nothing a number can be read from.
+function _errorCount(record) {
+  return Utils.toNumber(record && record.errorCount) || 0;
 }
 
 window.ReviewManager = {
@@ -313,7 +318,7 @@ window.ReviewManager = {
         sourceQuizId: entry.id,
         sourceQuizName: quizName,
         questao: question,
-        errorCount: ((old && old.errorCount) || 0) + 1,
+        errorCount: _errorCount(old) + 1,
       });
     });
     return StorageManager.saveWrongQuestions(entry.id, _capWrongList([...records.values()]));

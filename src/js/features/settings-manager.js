@@ -19,8 +19,9 @@ window.SettingsManager = {
     return true;
   },
 
+  // Whether the store took the shorter list.
   removeFolder(path) {
-    StorageManager.set(this._key, this.getFolders().filter((folder) => folder !== path));
+    return StorageManager.set(this._key, this.getFolders().filter((folder) => folder !== path));
   },
 
   // Paths reach the page as text and attributes only, so "&" or "<" in a folder name show literally.
@@ -79,6 +80,10 @@ window.SettingsManager = {
       if (!path) return;
       this.addFolder(path);
       this.renderFolders();
+      if (!this.getFolders().includes(path)) {
+        ToastSystem.show(`O diretório "${path}" não foi adicionado: ${StorageManager.FULL_REASON}.`, 'error');
+        return;
+      }
       await StorageManager.loadLibrary();
       LibraryManager.render();
     } catch (error) {
@@ -88,9 +93,10 @@ window.SettingsManager = {
 
   confirmRemoveFolder(path) {
     ModalManager.confirm(`Remover o diretório "${path}" da lista de busca?`, () => {
-      this.removeFolder(path);
+      const removed = this.removeFolder(path);
       this.renderFolders();
-      ToastSystem.show('Diretório removido.', 'info');
+      if (removed) ToastSystem.show('Diretório removido.', 'info');
+      else ToastSystem.show(`O diretório "${path}" não foi removido: ${StorageManager.FULL_REASON}.`, 'error');
     });
   },
 
