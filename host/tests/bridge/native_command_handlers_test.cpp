@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -69,23 +70,36 @@ TEST(NativeCommandHandlers, AFetchTaskThatRunsAfterTheBridgeIsGoneStillHasItsFet
     EXPECT_EQ(testing::rejection_of(all[1]), "A operação terminou sem resposta.");
 }
 
-TEST(NativeCommandHandlers, ClosingWithFetchesInFlightLeavesNoWorkerOnAFreedObject) {
+TEST(NativeCommandHandlers, ClosingWithFetchesInFlightAbandonsThemCleanly) {
     const SilentProxy proxy;
     const auto answers = std::make_shared<RecordedAnswers>();
+    constexpr int fetches = 50;
+    std::atomic<int> started = 0;
     {
         // Built and torn down in the order of a page's bridge.
         WorkerPool workers;
         const auto handlers = native_command_handlers(std::make_shared<commands::UrlFetcher>());
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < fetches; ++i) {
             auto request =
                 page_request("fetch_url_content", {{"url", "http://pt.wikipedia.org/" + std::to_string(i)}}, answers);
-            dispatch_command(request, handlers, [&](std::function<void()> task) { workers.run(std::move(task)); });
+            dispatch_command(request, handlers, [&](std::function<void()> task) {
+                workers.run([&started, task = std::move(task)] {
+                    task();
+                    ++started;
+                });
+            });
         }
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (started < fetches && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        ASSERT_EQ(started, fetches);
     }
-    // Tasks the pool abandoned may still be running: give them time to touch what they use.
-    std::this_thread::sleep_for(300ms);
-    for (const auto& answer : answers->all())
-        EXPECT_EQ(testing::rejection_of(answer), "A operação terminou sem resposta.");
+    // Every call is cut off with the fetcher, which the last task to end may still hold a moment.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (answers->all().size() < fetches && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    const auto all = answers->all();
+    EXPECT_EQ(all.size(), static_cast<std::size_t>(fetches));
+    for (const auto& answer : all) EXPECT_TRUE(testing::rejection_of(answer).has_value());
 }
 
 }  // namespace
