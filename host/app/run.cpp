@@ -3,6 +3,8 @@
 #include "app/context_thread.hpp"
 #include "app/main_window.hpp"
 #include "assets/embedded_asset_table.hpp"
+#include "platform/profile_folders.hpp"
+#include "platform/profile_instance.hpp"
 #include "platform/runtime_missing_dialog.hpp"
 #include "platform/termination_signals.hpp"
 #include "platform/webview_runtime.hpp"
@@ -40,6 +42,31 @@ AppContext build_context() {
     return std::move(std::get<AppContext>(outcome));
 }
 
+// Only one copy runs on a profile: a later start brings that copy's window to the front
+// and ends, opening nothing.
+std::unique_ptr<platform::ProfileInstance> claim_profile(const AppContext& context) {
+    const auto folder = platform::user_web_view_profile(context.identifier).data_folder;
+    auto claim = platform::ProfileInstance::claim(folder, context.identifier);
+    if (auto* running = std::get_if<platform::ProfileInstance::Running>(&claim)) {
+        if (running->handed_over)
+            std::cerr << "O Studara já está aberto com este perfil: a janela dele foi trazida para a frente."
+                      << std::endl;
+        else
+            std::cerr << "O Studara já está aberto com este perfil (" << folder.string()
+                      << ") e, sem um barramento de sessão D-Bus, não pode ser chamado: use a janela aberta."
+                      << std::endl;
+        std::exit(EXIT_SUCCESS);
+    }
+    auto instance = std::move(std::get<std::unique_ptr<platform::ProfileInstance>>(claim));
+    instance->on_activation([] {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item != nullptr; item = item->next)
+            if (gtk_widget_get_visible(GTK_WIDGET(item->data))) gtk_window_present(GTK_WINDOW(item->data));
+        g_list_free(windows);
+    });
+    return instance;
+}
+
 }  // namespace
 
 void run() {
@@ -47,6 +74,7 @@ void run() {
 
     g_set_prgname("studara");  // the window's class, matched by the desktop entry
     g_set_application_name(context.product_name.c_str());
+    const auto instance = claim_profile(context);
     // Command-line arguments are not read.
     if (!gtk_init_check(nullptr, nullptr)) {
         fail("error while running application: could not initialise GTK: cannot open the display");

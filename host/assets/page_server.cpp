@@ -1,6 +1,6 @@
 #include "assets/page_server.hpp"
 
-#include "assets/content_type.hpp"
+#include "assets/asset_content_type.hpp"
 #include "assets/request_path.hpp"
 
 #include <array>

@@ -36,7 +36,7 @@ public:
           fs_facility_(file_scope_),
           window_facility_(window_),
           webview_facility_(window_),
-          commands_(native_command_handlers(fetcher_)),
+          commands_(native_command_handlers(std::make_shared<commands::UrlFetcher>())),
           router_(grants,
                   {{"shell", shell_},
                    {"dialog", dialog_facility_},
@@ -64,8 +64,8 @@ private:
     FsFacility fs_facility_;
     WindowFacility window_facility_;
     WebviewFacility webview_facility_;
+    // The pool abandons running tasks rather than waiting: what they use is theirs.
     WorkerPool workers_;
-    commands::UrlFetcher fetcher_;
     NativeCommandHandlers commands_;
     RequestRouter router_;
     NavigationPolicy navigation_;

@@ -1,5 +1,7 @@
 #include "bridge/dialog_facility.hpp"
 
+#include "text/path_text.hpp"
+
 namespace studara::bridge {
 
 DialogFacility::DialogFacility(FileDialogs& dialogs, FileScope& scope) : dialogs_(dialogs), scope_(scope) {}
@@ -23,11 +25,13 @@ void DialogFacility::open(const BridgeRequest& request) {
             responder.resolve(nullptr);
             return;
         }
+        std::vector<std::string> texts;
         for (const auto& path : paths) {
             if (options.directory) scope_.add_folder(path);
             else scope_.add_file(path);
+            texts.push_back(text::path_text(path));
         }
-        responder.resolve(options.multiple ? nlohmann::json(paths) : nlohmann::json(paths.front()));
+        responder.resolve(options.multiple ? nlohmann::json(texts) : nlohmann::json(texts.front()));
     });
 }
 
@@ -37,15 +41,17 @@ void DialogFacility::save(const BridgeRequest& request) {
         request.responder.answer(*error);
         return;
     }
-    dialogs_.choose_to_save(std::get<SaveDialogOptions>(parsed),
-                            [this, responder = request.responder](std::vector<std::string> paths) {
-                                if (paths.empty()) {
-                                    responder.resolve(nullptr);
-                                    return;
-                                }
-                                scope_.add_file(paths.front());
-                                responder.resolve(paths.front());
-                            });
+    SaveDialogOptions options = std::get<SaveDialogOptions>(parsed);
+    // The page may propose the path of a quiz file, given in its path text.
+    if (auto path = text::path_of_text(options.default_path)) options.default_path = std::move(*path);
+    dialogs_.choose_to_save(options, [this, responder = request.responder](std::vector<std::string> paths) {
+        if (paths.empty()) {
+            responder.resolve(nullptr);
+            return;
+        }
+        scope_.add_file(paths.front());
+        responder.resolve(text::path_text(paths.front()));
+    });
 }
 
 }  // namespace studara::bridge

@@ -2,6 +2,7 @@
 
 #include "bridge/command_arguments.hpp"
 #include "bridge/text_files.hpp"
+#include "text/path_text.hpp"
 
 namespace studara::bridge {
 
@@ -16,12 +17,14 @@ bool FsFacility::call(std::string_view operation, const BridgeRequest& request) 
         request.responder.answer(*error);
         return true;
     }
-    const std::string& file = std::get<std::string>(path);
-    if (!scope_.contains(file)) {
-        request.responder.reject("Acesso negado: o arquivo " + file +
+    const std::string& shown = std::get<std::string>(path);
+    const auto named = text::path_of_text(shown);
+    if (!named || !scope_.contains(*named)) {
+        request.responder.reject("Acesso negado: o arquivo " + shown +
                                  " não foi escolhido numa janela de arquivos nesta sessão.");
         return true;
     }
+    const std::string& file = *named;
 
     if (reading) {
         request.responder.answer(read_text_file(file));

@@ -2,6 +2,7 @@
 
 #include "commands/file_kind.hpp"
 #include "commands/quiz_file_name.hpp"
+#include "text/path_text.hpp"
 #include "text/system_error_text.hpp"
 
 #include <unistd.h>
@@ -10,7 +11,10 @@
 
 namespace studara::commands {
 
-CommandResult delete_quiz_file(const std::string& path) {
+CommandResult delete_quiz_file(const std::string& path_text) {
+    const auto named = text::path_of_text(path_text);
+    if (!named) return CommandError{"File does not exist"};
+    const std::string& path = *named;
     switch (file_kind_of(path)) {
     case FileKind::unreadable: return CommandError{"File does not exist"};
     case FileKind::regular_file: break;

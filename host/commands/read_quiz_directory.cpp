@@ -5,7 +5,7 @@
 #include "commands/quiz_document.hpp"
 #include "commands/quiz_file_name.hpp"
 #include "commands/regular_file.hpp"
-#include "text/utf8.hpp"
+#include "text/path_text.hpp"
 
 #include <dirent.h>
 
@@ -39,7 +39,7 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     const std::size_t mark = answer.size();
     if (answer.size() > 1) answer += ',';
     answer += R"({"path":)";
-    append_json_string(answer, text::utf8_lossy(entry_path));
+    append_json_string(answer, text::path_text(entry_path));
     answer += R"(,"data":)";
     if (!reader.accept(*bytes, answer)) {
         answer.resize(mark);
@@ -50,9 +50,11 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
 
 }  // namespace
 
-CommandResult read_quiz_directory(const std::string& path) {
-    if (refers_upward_or_home(path)) return CommandError{"Invalid directory path"};
-    if (file_kind_of(path) != FileKind::directory) return CommandError{"Not a directory"};
+CommandResult read_quiz_directory(const std::string& path_text) {
+    if (refers_upward_or_home(path_text)) return CommandError{"Invalid directory path"};
+    const auto named = text::path_of_text(path_text);
+    if (!named || file_kind_of(*named) != FileKind::directory) return CommandError{"Not a directory"};
+    const std::string& path = *named;
 
     std::string answer = "[";
     const DirectoryHandle directory{::opendir(path.c_str())};

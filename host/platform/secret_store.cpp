@@ -1,11 +1,11 @@
 #include "platform/secret_store.hpp"
 
 #include "common/contained.hpp"
-#include "text/system_error_text.hpp"
 
 #include <libsecret/secret.h>
 
 #include <memory>
+#include <utility>
 
 namespace studara::platform {
 namespace {
@@ -34,74 +34,124 @@ struct SecretValueDeleter {
     void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
 
-SecretFailure failure_from(const GError& error) {
-    return SecretFailure{text::system_error_text(error.message, error.code)};
+// The keyring speaks D-Bus: its errors carry no system error number, so the message
+// stands alone, without the name of the remote error.
+SecretFailure failure_from(GError& error) {
+    g_dbus_error_strip_remote_error(&error);
+    return SecretFailure{error.message};
 }
 
-// The callback travels through libsecret as user data and is owned again on return.
-template <typename Callback>
-gpointer hand_over(Callback done) {
-    return std::make_unique<Callback>(std::move(done)).release();
-}
-template <typename Callback>
-std::unique_ptr<Callback> take_back(gpointer user_data) {
-    return std::unique_ptr<Callback>(static_cast<Callback*>(user_data));
-}
+// One call in flight: answered once, by the keyring or by the bound, whichever comes
+// first; the bound cancels the keyring's call.
+template <typename Outcome>
+class PendingCall {
+public:
+    using Callback = std::function<void(Outcome)>;
 
-using OutcomeCallback = std::function<void(SecretOutcome)>;
-using LookupCallback = std::function<void(SecretLookup)>;
+    // Starts the bound on the thread's default main context, as libsecret answers there.
+    static std::shared_ptr<PendingCall> start(Callback done, std::chrono::milliseconds bound) {
+        auto call = std::shared_ptr<PendingCall>(new PendingCall(std::move(done)));
+        GSource* timer = g_timeout_source_new(static_cast<guint>(bound.count()));
+        g_source_set_callback(timer, &PendingCall::on_bound, new std::shared_ptr<PendingCall>(call),
+                              [](gpointer data) { delete static_cast<std::shared_ptr<PendingCall>*>(data); });
+        g_source_attach(timer, g_main_context_get_thread_default());
+        call->timer_.reset(timer);
+        return call;
+    }
+
+    GCancellable* cancellable() const { return cancellable_.get(); }
+
+    void answer(Outcome outcome) {
+        auto done = std::exchange(done_, nullptr);
+        if (!done) return;
+        if (timer_) g_source_destroy(timer_.get());
+        common::run_contained("chaveiro", [&] { done(std::move(outcome)); });
+    }
+
+private:
+    struct SourceDeleter {
+        void operator()(GSource* source) const { g_source_unref(source); }
+    };
+    struct ObjectDeleter {
+        void operator()(GCancellable* object) const { g_object_unref(object); }
+    };
+
+    explicit PendingCall(Callback done) : done_(std::move(done)), cancellable_(g_cancellable_new()) {}
+
+    static gboolean on_bound(gpointer data) {
+        const auto call = *static_cast<std::shared_ptr<PendingCall>*>(data);
+        g_cancellable_cancel(call->cancellable());
+        call->answer(SecretFailure{key_store_timeout_text});
+        return G_SOURCE_REMOVE;
+    }
+
+    Callback done_;
+    std::unique_ptr<GCancellable, ObjectDeleter> cancellable_;
+    std::unique_ptr<GSource, SourceDeleter> timer_;
+};
+
+// The call travels through libsecret as user data and is owned again on return.
+template <typename Outcome>
+gpointer hand_over(const std::shared_ptr<PendingCall<Outcome>>& call) {
+    return new std::shared_ptr<PendingCall<Outcome>>(call);
+}
+template <typename Outcome>
+std::shared_ptr<PendingCall<Outcome>> take_back(gpointer user_data) {
+    const std::unique_ptr<std::shared_ptr<PendingCall<Outcome>>> held(
+        static_cast<std::shared_ptr<PendingCall<Outcome>>*>(user_data));
+    return *held;
+}
 
 }  // namespace
 
-void store_secret(const std::string& secret, std::function<void(SecretOutcome)> done) {
+void store_secret(const std::string& secret, std::function<void(SecretOutcome)> done, std::chrono::milliseconds bound) {
     const std::unique_ptr<SecretValue, SecretValueDeleter> value{
         secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain")};
+    const auto call = PendingCall<SecretOutcome>::start(std::move(done), bound);
     secret_password_store_binary(
-        service_key_schema(), SECRET_COLLECTION_DEFAULT, item_label, value.get(), nullptr,
+        service_key_schema(), SECRET_COLLECTION_DEFAULT, item_label, value.get(), call->cancellable(),
         [](GObject*, GAsyncResult* result, gpointer user_data) {
-            const auto done = take_back<OutcomeCallback>(user_data);
+            const auto call = take_back<SecretOutcome>(user_data);
             GError* raw_error = nullptr;
             secret_password_store_finish(result, &raw_error);
             const ErrorHandle error{raw_error};
-            common::run_contained("chaveiro",
-                                  [&] { (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt); });
+            call->answer(error ? SecretOutcome{failure_from(*error)} : std::nullopt);
         },
-        hand_over(OutcomeCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
+        hand_over(call), purpose_attribute, service_key_purpose, nullptr);
 }
 
-void lookup_secret(std::function<void(SecretLookup)> done) {
+void lookup_secret(std::function<void(SecretLookup)> done, std::chrono::milliseconds bound) {
+    const auto call = PendingCall<SecretLookup>::start(std::move(done), bound);
     secret_password_lookup(
-        service_key_schema(), nullptr,
+        service_key_schema(), call->cancellable(),
         [](GObject*, GAsyncResult* result, gpointer user_data) {
-            const auto done = take_back<LookupCallback>(user_data);
+            const auto call = take_back<SecretLookup>(user_data);
             GError* raw_error = nullptr;
             const std::unique_ptr<SecretValue, SecretValueDeleter> value{
                 secret_password_lookup_binary_finish(result, &raw_error)};
             const ErrorHandle error{raw_error};
-            common::run_contained("chaveiro", [&] {
-                if (error) return (*done)(failure_from(*error));
-                if (!value) return (*done)(std::optional<std::string>{});
-                gsize length = 0;
-                const gchar* bytes = secret_value_get(value.get(), &length);
-                (*done)(std::optional<std::string>{std::string(bytes, length)});
-            });
+            if (error) return call->answer(failure_from(*error));
+            if (!value) return call->answer(std::optional<std::string>{});
+            gsize length = 0;
+            const gchar* bytes = secret_value_get(value.get(), &length);
+            call->answer(std::optional<std::string>{std::string(bytes, length)});
         },
-        hand_over(LookupCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
+        hand_over(call), purpose_attribute, service_key_purpose, nullptr);
 }
 
-void clear_secret(std::function<void(SecretOutcome)> done) {
+void clear_secret(std::function<void(SecretOutcome)> done, std::chrono::milliseconds bound) {
+    const auto call = PendingCall<SecretOutcome>::start(std::move(done), bound);
     secret_password_clear(
-        service_key_schema(), nullptr,
+        service_key_schema(), call->cancellable(),
         [](GObject*, GAsyncResult* result, gpointer user_data) {
-            const auto done = take_back<OutcomeCallback>(user_data);
+            const auto call = take_back<SecretOutcome>(user_data);
             GError* raw_error = nullptr;
             // FALSE with no error only means there was nothing to delete.
             secret_password_clear_finish(result, &raw_error);
             const ErrorHandle error{raw_error};
-            common::run_contained("chaveiro",
-                                  [&] { (*done)(error ? SecretOutcome{failure_from(*error)} : std::nullopt); });
+            call->answer(error ? SecretOutcome{failure_from(*error)} : std::nullopt);
         },
-        hand_over(OutcomeCallback{std::move(done)}), purpose_attribute, service_key_purpose, nullptr);
+        hand_over(call), purpose_attribute, service_key_purpose, nullptr);
 }
 
 }  // namespace studara::platform

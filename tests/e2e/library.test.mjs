@@ -72,6 +72,35 @@ test('a mapped folder\'s quiz files appear as cards, and deleting one deletes it
   assert.ok(stored[0].endsWith('civil.json'));
 });
 
+test('two files whose names differ in one byte that is not UTF-8 stay two quizzes, and deleting one keeps the other', async (t) => {
+  const folder = await mkdtemp(path.join(tmpdir(), 'studara-nomes-'));
+  t.after(() => rm(folder, { recursive: true, force: true }));
+  const named = (byte) => Buffer.concat([Buffer.from(path.join(folder, 'prova')), Buffer.from([byte]), Buffer.from('.json')]);
+  await writeFile(named(0xFF), quizFile('Prova FF', 'Primeira?'));
+  await writeFile(named(0xFE), quizFile('Prova FE', 'Segunda?'));
+
+  const { driver, titles } = await startWithFolder(t, folder);
+  assert.deepEqual(titles, ['Prova FE', 'Prova FF']);
+  const stored = () => driver.executeScript(
+    "return JSON.parse(localStorage.getItem('studara_library')).map((e) => [e.id, e.filePath])",
+  );
+  const entries = await stored();
+  assert.equal(new Set(entries.map(([id]) => id)).size, 2);
+  assert.deepEqual(entries.map(([, file]) => file.slice(folder.length)).sort(), ['/prova\u0000FE.json', '/prova\u0000FF.json']);
+
+  await driver.findElement(cardPart('Prova FF', "//button[@data-action='toggle-card-menu']")).click();
+  const deleteItem = await driver.findElement(cardPart('Prova FF', "//button[@data-action='delete-quiz']"));
+  await waitFor(() => deleteItem.isDisplayed(), { what: 'the card menu' });
+  await deleteItem.click();
+  const confirm = await driver.findElement(By.id('modalBtnConfirm'));
+  await waitFor(() => confirm.isDisplayed(), { what: 'the confirmation dialog' });
+  await confirm.click();
+
+  await waitFor(() => !existsSync(named(0xFF)), { what: 'the file of "Prova FF" deleted' });
+  assert.ok(existsSync(named(0xFE)));
+  assert.deepEqual(await cardTitles(driver), ['Prova FE']);
+});
+
 // The web view saves downloads in the user's download folder, which is the home folder
 // when no download folder is configured.
 async function findDownload(home, name) {

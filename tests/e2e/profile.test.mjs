@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import path from 'node:path';
-import { createProfile, startProgram, sleep } from './support/program.mjs';
+import { createProfile, runProgram, startProgram, sleep } from './support/program.mjs';
 
 const KEY = 'studara_e2e_marca';
 
@@ -52,4 +52,22 @@ test('without XDG folders the profile is kept under ~/.local/share and ~/.cache'
   const { home } = program.profile;
   assert.ok(existsSync(path.join(home, '.local/share/com.studara.desktop')));
   assert.ok(existsSync(path.join(home, '.cache/com.studara.desktop')));
+});
+
+test('a second start on the same profile hands over to the running copy and ends at once', async (t) => {
+  const first = await startProgram(t);
+  await write(first, 'aberto');
+  const started = Date.now();
+  const second = await runProgram({ profile: first.profile, timeoutMs: 10000 });
+  assert.equal(second.code, 0, second.stderr);
+  assert.ok(Date.now() - started < 8000, `the second start took ${Date.now() - started} ms`);
+  assert.match(second.stderr, /já está aberto com este perfil/);
+  // The running copy goes on answering, with its storage untouched.
+  assert.equal(await read(first), 'aberto');
+  assert.equal(await first.driver.executeScript('return document.readyState'), 'complete');
+
+  // Another profile runs side by side.
+  const other = await startProgram(t);
+  assert.equal(await read(other), null);
+  assert.equal(await read(first), 'aberto');
 });

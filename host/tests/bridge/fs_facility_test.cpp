@@ -1,13 +1,16 @@
 #include "bridge/fs_facility.hpp"
 
 #include "tests/bridge/recorded_answers.hpp"
+#include "text/path_text.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace studara::bridge {
 namespace {
@@ -98,6 +101,81 @@ TEST_F(TextFiles, OnlyRegularFilesAreReadOrWrittenAndNothingWaitsOnAPipe) {
         EXPECT_EQ(rejection_of(call(operation, arguments)).value_or("").rfind("Não é um arquivo comum: ", 0), 0u)
             << operation << " " << arguments;
     EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(TextFiles, ReplacingAFileKeepsItsPermissions) {
+    for (const auto mode : {fs::perms{0600}, fs::perms{0640}, fs::perms{0666}, fs::perms{0755}}) {
+        const auto file = root / "picked" / "backup.json";
+        write_bytes(file, "old");
+        fs::permissions(file, mode);
+        scope.add_file(file.string());
+        EXPECT_EQ(std::get<nlohmann::json>(call("write_text_file", {{"path", file.string()}, {"data", "new"}})),
+                  nullptr);
+        EXPECT_EQ(bytes_of(file), "new");
+        EXPECT_EQ(fs::status(file).permissions(), mode) << static_cast<int>(mode);
+    }
+    EXPECT_EQ(names_in(root / "picked"), (std::vector<std::string>{"backup.json", "deeper"}));
+}
+
+TEST_F(TextFiles, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
+    const auto target = root / "picked" / "deeper" / "real.json";
+    write_bytes(target, "old");
+    fs::permissions(target, fs::perms{0600});
+    // A relative link to a relative link, each read from its own folder.
+    fs::create_symlink("deeper/real.json", root / "picked" / "step.json");
+    fs::create_symlink("picked/step.json", root / "link.json");
+    const auto dangling = root / "dangling.json";
+    fs::create_symlink(root / "picked" / "created.json", dangling);
+    for (const auto& path : {root / "link.json", dangling}) scope.add_file(path.string());
+
+    EXPECT_EQ(
+        std::get<nlohmann::json>(call("write_text_file", {{"path", (root / "link.json").string()}, {"data", "new"}})),
+        nullptr);
+    EXPECT_TRUE(fs::is_symlink(root / "link.json"));
+    EXPECT_TRUE(fs::is_symlink(root / "picked" / "step.json"));
+    EXPECT_EQ(bytes_of(target), "new");
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms{0600});
+
+    EXPECT_EQ(std::get<nlohmann::json>(call("write_text_file", {{"path", dangling.string()}, {"data", "made"}})),
+              nullptr);
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(bytes_of(root / "picked" / "created.json"), "made");
+    EXPECT_EQ(names_in(root / "picked" / "deeper"), std::vector<std::string>{"real.json"});
+}
+
+TEST_F(TextFiles, AFailedWriteLeavesTheFileAndNoTemporaryFile) {
+    // A name so long that no temporary name can be formed beside it.
+    const std::string name = std::string(248, 'q') + ".json";
+    const auto file = root / "picked" / name;
+    write_bytes(file, "old");
+    scope.add_file(file.string());
+    EXPECT_TRUE(rejection_of(call("write_text_file", {{"path", file.string()}, {"data", "new"}})).has_value());
+    EXPECT_EQ(bytes_of(file), "old");
+    EXPECT_EQ(names_in(root / "picked"), (std::vector<std::string>{"deeper", name}));
+
+    fs::create_symlink("loop.json", root / "loop.json");
+    scope.add_file((root / "loop.json").string());
+    EXPECT_TRUE(
+        rejection_of(call("write_text_file", {{"path", (root / "loop.json").string()}, {"data", "x"}})).has_value());
+    EXPECT_TRUE(fs::is_symlink(root / "loop.json"));
+}
+
+TEST_F(TextFiles, AFileNamedOutsideUtf8IsReachedThroughItsPathText) {
+    const auto file = root / "picked" / "c\xF3pia.json";
+    write_bytes(file, "old");
+    scope.add_folder((root / "picked").string());
+    const auto shown = text::path_text(file.string());
+    EXPECT_EQ(std::get<nlohmann::json>(call("write_text_file", {{"path", shown}, {"data", "new"}})), nullptr);
+    EXPECT_EQ(std::get<nlohmann::json>(call("read_text_file", {{"path", shown}})), "new");
+    EXPECT_EQ(bytes_of(file), "new");
+    EXPECT_EQ(names_in(root / "picked"), (std::vector<std::string>{"c\xF3pia.json", "deeper"}));
 }
 
 TEST_F(TextFiles, FailuresAndBadArgumentsAreRejections) {

@@ -1,7 +1,7 @@
 #include "commands/fetch_url_content.hpp"
 
-#include "commands/fetch_call.hpp"
 #include "tests/commands/loopback_http_server.hpp"
+#include "web/http_get.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -66,6 +66,67 @@ void route(const HttpRequest& request, HttpConnection& out) {
     }
 }
 
+std::optional<std::string> rejection_of(const char* address) {
+    const auto url = web::parse_web_url(address);
+    if (!url) return "unparsable";
+    return fetch_rule_rejection(*url);
+}
+
+TEST(FetchRule, AllowsOnlyWebSchemes) {
+    for (const char* address :
+         {"ftp://pt.wikipedia.org/", "file:///etc/passwd", "mailto:a@pt.wikipedia.org", "ws://pt.wikipedia.org/"})
+        EXPECT_EQ(rejection_of(address), "Only http/https URLs are allowed") << address;
+    EXPECT_EQ(rejection_of("HTTPS://PT.WIKIPEDIA.ORG/wiki/X"), std::nullopt);
+}
+
+TEST(FetchRule, AllowsEachListedHostAndItsSubDomainsOnly) {
+    for (const auto host : ALLOWED_HOSTS) {
+        const std::string entry{host};
+        EXPECT_EQ(rejection_of(("https://" + entry + ":8443/x?y#z").c_str()), std::nullopt) << entry;
+        EXPECT_EQ(rejection_of(("http://a.b." + entry + "/").c_str()), std::nullopt) << entry;
+        const std::string parent = entry.substr(entry.find('.') + 1);
+        EXPECT_EQ(rejection_of(("https://" + parent + "/").c_str()),
+                  "Domain '" + parent + "' is not in the allowed list");
+        EXPECT_EQ(rejection_of(("https://evil" + entry + "/").c_str()),
+                  "Domain 'evil" + entry + "' is not in the allowed list");
+        EXPECT_EQ(rejection_of(("https://" + entry + ".evil.com/").c_str()),
+                  "Domain '" + entry + ".evil.com' is not in the allowed list");
+    }
+}
+
+TEST(FetchRule, NeverAllowsAnIpAddress) {
+    EXPECT_EQ(rejection_of("http://127.0.0.1/"), "Domain '127.0.0.1' is not in the allowed list");
+    EXPECT_EQ(rejection_of("http://0x7f.1/"), "Domain '127.0.0.1' is not in the allowed list");
+    EXPECT_EQ(rejection_of("http://[::1]/"), "Domain '[::1]' is not in the allowed list");
+}
+
+std::string answered_text(const CommandResult& result) {
+    if (auto* error = std::get_if<CommandError>(&result)) return "rejected: " + error->message;
+    return std::get<nlohmann::json>(result).get<std::string>();
+}
+
+TEST(ResponseTextAnswer, HoldsTheDecodedTextToTheLimit) {
+    EXPECT_EQ(answered_text(response_text_answer(std::string(512000, 'a'), std::nullopt)).size(), 512000u);
+    EXPECT_EQ(answered_text(response_text_answer(std::string(512001, 'a'), std::nullopt)),
+              "rejected: Response too large");
+    EXPECT_EQ(answered_text(response_text_answer(std::string(300000, '\xE9'), "text/html; charset=windows-1252")),
+              "rejected: Response too large");
+    std::string utf16(1000000, '\0');
+    for (std::size_t i = 0; i < utf16.size(); i += 2) utf16[i] = 'x';
+    EXPECT_EQ(answered_text(response_text_answer(utf16, "text/html; charset=utf-16")), std::string(500000, 'x'));
+}
+
+TEST(ResponseTextAnswer, LetsTheByteOrderMarkOverrideTheHeader) {
+    EXPECT_EQ(answered_text(response_text_answer(std::string("\xFF\xFEo\0i\0", 6), "text/html; charset=iso-8859-1")),
+              "oi");
+}
+
+TEST(ResponseTextAnswer, FallsBackToUtf8) {
+    for (const char* type : {"text/html", "text/html; charset=no-such-thing", "broken", "text/html; charset=\"utf-16"})
+        EXPECT_EQ(answered_text(response_text_answer("\xC3\xA9\xFF", type)), "\xC3\xA9\xEF\xBF\xBD") << type;
+    EXPECT_EQ(answered_text(response_text_answer("\xC3\xA9", std::nullopt)), "\xC3\xA9");
+}
+
 class FetchUrlContent : public ::testing::Test {
 protected:
     FetchUrlContent() {
@@ -128,7 +189,7 @@ TEST_F(FetchUrlContent, AnswersThePageWhateverItsStatus) {
 }
 
 TEST_F(FetchUrlContent, SendsTheBrowserUserAgentAndAsksForNoCompression) {
-    EXPECT_EQ(outcome("http://developer.mozilla.org/headers"), std::string{BROWSER_USER_AGENT} + "|*/*|-|-");
+    EXPECT_EQ(outcome("http://developer.mozilla.org/headers"), std::string{web::BROWSER_USER_AGENT} + "|*/*|-|-");
 }
 
 TEST_F(FetchUrlContent, DecodesByTheCharsetOfTheResponse) {

@@ -1,6 +1,7 @@
 #include "commands/delete_quiz_file.hpp"
 #include "commands/open_folder.hpp"
 #include "tests/common/temporary_folder.hpp"
+#include "text/path_text.hpp"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -99,6 +100,25 @@ TEST(OpenFolder, SaysProgramNotFoundWithoutADefaultHandler) {
     const auto result = open_folder(empty_bin.path());
     setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(rejection(result), "program not found");
+}
+
+TEST_F(FakeDesktop, OpenFolderFindsTheFolderOfAPathText) {
+    const auto folder = files_ / "Provas \xE9";
+    fs::create_directory(folder);
+    EXPECT_TRUE(answered_null(open_folder(text::path_text(folder))));
+    EXPECT_EQ(recorded_arguments(), folder + "\n");
+}
+
+TEST(DeleteQuizFile, DeletesTheOneFileThatAPathTextNames) {
+    TemporaryFolder folder;
+    const auto first = folder.write("prova\xFF.json", "{}");
+    const auto second = folder.write("prova\xFE.json", "{}");
+    EXPECT_TRUE(answered_null(delete_quiz_file(text::path_text(first))));
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_EQ(rejection(delete_quiz_file(text::path_text(first))), "File does not exist");
+    EXPECT_EQ(rejection(delete_quiz_file(folder / "prova\xEF\xBF\xBD.json")), "File does not exist");
+    EXPECT_TRUE(fs::exists(second));
 }
 
 TEST(DeleteQuizFile, DeletesAQuizFileEvenWhenReadOnly) {

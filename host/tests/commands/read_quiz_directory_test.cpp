@@ -2,6 +2,7 @@
 
 #include "commands/quiz_document.hpp"
 #include "tests/common/temporary_folder.hpp"
+#include "text/path_text.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -118,10 +119,18 @@ TEST(ReadQuizDirectory, FollowsALinkToTheFolder) {
     EXPECT_EQ(answer_of(folder / "mapped")[0]["path"], folder / "mapped/a.json");
 }
 
-TEST(ReadQuizDirectory, ReplacesInvalidBytesOfNamesInTheAnsweredPath) {
+TEST(ReadQuizDirectory, AnswersEachNameThatIsNotUtf8UnderAPathTextOfItsOwn) {
     TemporaryFolder folder;
-    folder.write("prova\xFF.json", quiz);
-    EXPECT_EQ(answer_of(folder.path())[0]["path"], folder.path().string() + "/prova\xEF\xBF\xBD.json");
+    const std::string mapped = folder / "pasta\xE9";
+    fs::create_directory(mapped);
+    for (const char* name : {"prova\xFF.json", "prova\xFE.json", "prova\xC3\xA9.json"})
+        std::ofstream{mapped + "/" + name} << quiz;
+    const std::string shown = text::path_text(mapped);
+    std::vector<std::string> expected{shown + "/prova\xC3\xA9.json", shown + "/prova" + '\0' + "FE.json",
+                                      shown + "/prova" + '\0' + "FF.json"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(answered_paths(answer_of(shown)), expected);
+    EXPECT_EQ(rejection_of(mapped.substr(0, mapped.size() - 1) + '\0' + "e9"), "Not a directory");
 }
 
 TEST(ReadQuizDirectory, NeverStallsOnAPipeNamedLikeAQuiz) {

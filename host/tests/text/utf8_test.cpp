@@ -31,4 +31,14 @@ TEST(Utf8Lossy, KeepsValidTextAndReplacesEachMaximalInvalidSubpart) {
     for (const auto& c : cases) EXPECT_EQ(studara::text::utf8_lossy(c.input), c.expected);
 }
 
+TEST(Utf8, ChecksAndRepairsText) {
+    EXPECT_TRUE(studara::text::is_valid_utf8(std::string(10000, 'a') + "\xF4\x8F\xBF\xBF"));
+    EXPECT_FALSE(studara::text::is_valid_utf8(std::string(10000, 'a') + "\xF4\x90\x80\x80"));
+    EXPECT_FALSE(studara::text::is_valid_utf8("\xC0\xAF"));
+    EXPECT_EQ(studara::text::utf8_lossy("\xC0\xAF"
+                                        "a"),
+              "\xEF\xBF\xBD\xEF\xBF\xBD"
+              "a");
+}
+
 }  // namespace

@@ -1,10 +1,10 @@
-#include "commands/encoding_labels.hpp"
+#include "web/encoding_labels.hpp"
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 struct EncodingLabels {
@@ -105,4 +105,4 @@ std::optional<std::string_view> encoding_for_label(std::string_view label) {
     return found->second;
 }
 
-}  // namespace studara::commands
+}  // namespace studara::web

@@ -1,7 +1,7 @@
-#include "commands/web_host.hpp"
+#include "web/web_host.hpp"
 
-#include "commands/percent_encoding.hpp"
 #include "text/utf8.hpp"
+#include "web/percent_encoding.hpp"
 
 #include <idn2.h>
 
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 bool is_forbidden_host_code_point(unsigned char c) {
@@ -286,4 +286,4 @@ std::optional<WebHost> parse_web_host(std::string_view input, bool opaque) {
     return WebHost{WebUrl::HostKind::domain, *ascii_domain};
 }
 
-}  // namespace studara::commands
+}  // namespace studara::web

@@ -1,10 +1,8 @@
-#include "commands/web_url.hpp"
-
-#include "commands/url_policy.hpp"
+#include "web/web_url.hpp"
 
 #include <gtest/gtest.h>
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 TEST(ParseWebUrl, SerializesAsTheUrlStandardDoes) {
@@ -113,39 +111,5 @@ TEST(ParseWebUrl, KeepsTheFragmentOutOfTheRequest) {
     EXPECT_EQ(parse_web_url("https://x.org/a?b#c")->href_without_fragment(), "https://x.org/a?b");
 }
 
-std::optional<std::string> rejection_of(const char* address) {
-    const auto url = parse_web_url(address);
-    if (!url) return "unparsable";
-    return fetch_rule_rejection(*url);
-}
-
-TEST(FetchRule, AllowsOnlyWebSchemes) {
-    for (const char* address :
-         {"ftp://pt.wikipedia.org/", "file:///etc/passwd", "mailto:a@pt.wikipedia.org", "ws://pt.wikipedia.org/"})
-        EXPECT_EQ(rejection_of(address), "Only http/https URLs are allowed") << address;
-    EXPECT_EQ(rejection_of("HTTPS://PT.WIKIPEDIA.ORG/wiki/X"), std::nullopt);
-}
-
-TEST(FetchRule, AllowsEachListedHostAndItsSubDomainsOnly) {
-    for (const auto host : ALLOWED_HOSTS) {
-        const std::string entry{host};
-        EXPECT_EQ(rejection_of(("https://" + entry + ":8443/x?y#z").c_str()), std::nullopt) << entry;
-        EXPECT_EQ(rejection_of(("http://a.b." + entry + "/").c_str()), std::nullopt) << entry;
-        const std::string parent = entry.substr(entry.find('.') + 1);
-        EXPECT_EQ(rejection_of(("https://" + parent + "/").c_str()),
-                  "Domain '" + parent + "' is not in the allowed list");
-        EXPECT_EQ(rejection_of(("https://evil" + entry + "/").c_str()),
-                  "Domain 'evil" + entry + "' is not in the allowed list");
-        EXPECT_EQ(rejection_of(("https://" + entry + ".evil.com/").c_str()),
-                  "Domain '" + entry + ".evil.com' is not in the allowed list");
-    }
-}
-
-TEST(FetchRule, NeverAllowsAnIpAddress) {
-    EXPECT_EQ(rejection_of("http://127.0.0.1/"), "Domain '127.0.0.1' is not in the allowed list");
-    EXPECT_EQ(rejection_of("http://0x7f.1/"), "Domain '127.0.0.1' is not in the allowed list");
-    EXPECT_EQ(rejection_of("http://[::1]/"), "Domain '[::1]' is not in the allowed list");
-}
-
 }  // namespace
-}  // namespace studara::commands
+}  // namespace studara::web

@@ -1,6 +1,8 @@
-#include "commands/text_decoding.hpp"
+#include "web/text_decoding.hpp"
 
 #include "text/utf8.hpp"
+#include "web/encoding_labels.hpp"
+#include "web/media_type_charset.hpp"
 
 #include <iconv.h>
 
@@ -9,7 +11,7 @@
 #include <map>
 #include <utility>
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
@@ -163,4 +165,13 @@ std::string decode_text(std::string_view bytes, std::string_view encoding) {
     return text::utf8_lossy(bytes);
 }
 
-}  // namespace studara::commands
+std::string decode_response_body(std::string_view body, std::optional<std::string_view> content_type) {
+    std::string_view encoding = "UTF-8";
+    if (content_type) {
+        if (const auto charset = charset_of_content_type(*content_type))
+            if (const auto named = encoding_for_label(*charset)) encoding = *named;
+    }
+    return decode_text(body, encoding);
+}
+
+}  // namespace studara::web

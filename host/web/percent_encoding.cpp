@@ -1,6 +1,6 @@
-#include "commands/percent_encoding.hpp"
+#include "web/percent_encoding.hpp"
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 bool in_set(unsigned char c, PercentEncodeSet set) {
@@ -53,4 +53,4 @@ std::string percent_decode(std::string_view text) {
     return out;
 }
 
-}  // namespace studara::commands
+}  // namespace studara::web

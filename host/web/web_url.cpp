@@ -1,12 +1,12 @@
-#include "commands/web_url.hpp"
+#include "web/web_url.hpp"
 
-#include "commands/percent_encoding.hpp"
-#include "commands/web_host.hpp"
+#include "web/percent_encoding.hpp"
+#include "web/web_host.hpp"
 
 #include <algorithm>
 #include <utility>
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
@@ -477,4 +477,4 @@ std::optional<WebUrl> resolve_web_url(std::string_view reference, const WebUrl& 
     return Parser{preprocess(reference), &base}.run();
 }
 
-}  // namespace studara::commands
+}  // namespace studara::web

@@ -1,10 +1,10 @@
 #pragma once
-#include "commands/web_url.hpp"
+#include "web/web_url.hpp"
 
 #include <optional>
 #include <string_view>
 
-namespace studara::commands {
+namespace studara::web {
 
 struct WebHost {
     WebUrl::HostKind kind;
@@ -16,4 +16,4 @@ struct WebHost {
 // their ASCII form) or an IPv4 address. Nothing when the host is invalid.
 std::optional<WebHost> parse_web_host(std::string_view input, bool opaque);
 
-}  // namespace studara::commands
+}  // namespace studara::web

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace studara::commands {
+namespace studara::web {
 
 // An absolute URL parsed by the rules of the WHATWG URL Standard (no base URL).
 struct WebUrl {
@@ -36,4 +36,4 @@ std::optional<WebUrl> parse_web_url(std::string_view input);
 // redirect's Location; nothing when it does not parse.
 std::optional<WebUrl> resolve_web_url(std::string_view reference, const WebUrl& base);
 
-}  // namespace studara::commands
+}  // namespace studara::web

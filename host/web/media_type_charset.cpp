@@ -1,9 +1,9 @@
-#include "commands/content_type.hpp"
+#include "web/media_type_charset.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 bool is_token_char(char c) {
@@ -86,4 +86,4 @@ std::optional<std::string> charset_of_content_type(std::string_view header_value
     }
 }
 
-}  // namespace studara::commands
+}  // namespace studara::web

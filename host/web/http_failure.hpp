@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara::commands {
+namespace studara::web {
 
 // The kinds of failure of the HTTP client, and their texts: the kind, then
 // " for url (address)" when an address is concerned.
@@ -10,4 +10,4 @@ enum class HttpFailure { builder, sending_request, following_redirect, body };
 
 std::string http_failure_text(HttpFailure kind, std::string_view url = {});
 
-}  // namespace studara::commands
+}  // namespace studara::web

@@ -1,13 +1,11 @@
-#include "commands/response_text.hpp"
+#include "web/text_decoding.hpp"
 
-#include "commands/content_type.hpp"
-#include "commands/encoding_labels.hpp"
-#include "commands/text_decoding.hpp"
-#include "text/utf8.hpp"
+#include "web/encoding_labels.hpp"
+#include "web/media_type_charset.hpp"
 
 #include <gtest/gtest.h>
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 TEST(EncodingForLabel, FollowsTheLabelTable) {
@@ -112,42 +110,5 @@ TEST(DecodeText, DecodesTheStandardsWay) {
     for (const auto& c : cases) EXPECT_EQ(decode_text(c.bytes, c.encoding), c.text) << c.encoding << " " << c.bytes;
 }
 
-std::string answered_text(const CommandResult& result) {
-    if (auto* error = std::get_if<CommandError>(&result)) return "rejected: " + error->message;
-    return std::get<nlohmann::json>(result).get<std::string>();
-}
-
-TEST(ResponseTextAnswer, HoldsTheDecodedTextToTheLimit) {
-    EXPECT_EQ(answered_text(response_text_answer(std::string(512000, 'a'), std::nullopt)).size(), 512000u);
-    EXPECT_EQ(answered_text(response_text_answer(std::string(512001, 'a'), std::nullopt)),
-              "rejected: Response too large");
-    EXPECT_EQ(answered_text(response_text_answer(std::string(300000, '\xE9'), "text/html; charset=windows-1252")),
-              "rejected: Response too large");
-    std::string utf16(1000000, '\0');
-    for (std::size_t i = 0; i < utf16.size(); i += 2) utf16[i] = 'x';
-    EXPECT_EQ(answered_text(response_text_answer(utf16, "text/html; charset=utf-16")), std::string(500000, 'x'));
-}
-
-TEST(ResponseTextAnswer, LetsTheByteOrderMarkOverrideTheHeader) {
-    EXPECT_EQ(answered_text(response_text_answer(std::string("\xFF\xFEo\0i\0", 6), "text/html; charset=iso-8859-1")),
-              "oi");
-}
-
-TEST(ResponseTextAnswer, FallsBackToUtf8) {
-    for (const char* type : {"text/html", "text/html; charset=no-such-thing", "broken", "text/html; charset=\"utf-16"})
-        EXPECT_EQ(answered_text(response_text_answer("\xC3\xA9\xFF", type)), "\xC3\xA9\xEF\xBF\xBD") << type;
-    EXPECT_EQ(answered_text(response_text_answer("\xC3\xA9", std::nullopt)), "\xC3\xA9");
-}
-
-TEST(Utf8, ChecksAndRepairsText) {
-    EXPECT_TRUE(text::is_valid_utf8(std::string(10000, 'a') + "\xF4\x8F\xBF\xBF"));
-    EXPECT_FALSE(text::is_valid_utf8(std::string(10000, 'a') + "\xF4\x90\x80\x80"));
-    EXPECT_FALSE(text::is_valid_utf8("\xC0\xAF"));
-    EXPECT_EQ(text::utf8_lossy("\xC0\xAF"
-                               "a"),
-              "\xEF\xBF\xBD\xEF\xBF\xBD"
-              "a");
-}
-
 }  // namespace
-}  // namespace studara::commands
+}  // namespace studara::web

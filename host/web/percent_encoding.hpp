@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara::commands {
+namespace studara::web {
 
 // The percent-encode sets of the URL Standard, each a superset of the one before it
 // except where noted.
@@ -15,4 +15,4 @@ void append_percent_encoded(std::string& out, unsigned char byte, PercentEncodeS
 // Replaces each "%XX" with the byte it names; other bytes are kept as they are.
 std::string percent_decode(std::string_view text);
 
-}  // namespace studara::commands
+}  // namespace studara::web

@@ -1,16 +1,14 @@
-#include "commands/fetch_call.hpp"
+#include "web/http_get.hpp"
 
-#include "commands/http_failure.hpp"
-#include "commands/response_text.hpp"
-#include "commands/url_policy.hpp"
 #include "common/contained.hpp"
+#include "web/http_failure.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <utility>
 
-namespace studara::commands {
+namespace studara::web {
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -30,43 +28,33 @@ std::optional<std::string_view> header_value(std::string_view line, std::string_
 
 }  // namespace
 
-FetchCall::FetchCall(std::string address, Callback done)
-    : address_{std::move(address)},
+HttpGet::HttpGet(WebUrl url, RedirectRule rule, Callback done)
+    : url_{std::move(url)},
+      rule_{std::move(rule)},
       done_{std::move(done)},
       deadline_{std::chrono::steady_clock::now() + REQUEST_TIMEOUT} {}
 
-FetchCall::~FetchCall() = default;
+HttpGet::~HttpGet() = default;
 
-void FetchCall::answer(CommandResult result) {
+void HttpGet::answer(HttpOutcome outcome) {
     transfer_.reset();
     if (auto done = std::exchange(done_, nullptr))
-        common::run_contained("resposta de fetch_url_content", [&] { done(std::move(result)); });
+        common::run_contained("resposta HTTP", [&] { done(std::move(outcome)); });
 }
 
-bool FetchCall::start() {
-    url_ = parse_web_url(address_);
-    if (!url_) {
-        answer(CommandError{"Invalid URL"});
-        return false;
-    }
-    if (auto rejection = fetch_rule_rejection(*url_)) {
-        answer(CommandError{std::move(*rejection)});
-        return false;
-    }
-    return prepare_transfer();
-}
+bool HttpGet::start() { return prepare_transfer(); }
 
-bool FetchCall::prepare_transfer() {
-    const auto href = url_->href();
+bool HttpGet::prepare_transfer() {
+    const auto href = url_.href();
     const auto remaining =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     if (remaining.count() <= 0) {
-        answer(CommandError{http_failure_text(HttpFailure::sending_request, href)});
+        answer(HttpRefusal{http_failure_text(HttpFailure::sending_request, href)});
         return false;
     }
     transfer_.reset(curl_easy_init());
     if (!transfer_) {
-        answer(CommandError{http_failure_text(HttpFailure::builder)});
+        answer(HttpRefusal{http_failure_text(HttpFailure::builder)});
         return false;
     }
     status_ = 0;
@@ -77,7 +65,7 @@ bool FetchCall::prepare_transfer() {
     body_.clear();
 
     CURL* easy = transfer_.get();
-    const auto request = url_->href_without_fragment();
+    const auto request = url_.href_without_fragment();
     curl_easy_setopt(easy, CURLOPT_URL, request.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, BROWSER_USER_AGENT);
@@ -89,57 +77,53 @@ bool FetchCall::prepare_transfer() {
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &FetchCall::on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpGet::on_header);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FetchCall::on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpGet::on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
     return true;
 }
 
-bool FetchCall::is_redirect() const {
+bool HttpGet::is_redirect() const {
     constexpr long redirect_statuses[] = {301, 302, 303, 307, 308};
     return location_ && std::find(std::begin(redirect_statuses), std::end(redirect_statuses), status_) !=
                             std::end(redirect_statuses);
 }
 
-bool FetchCall::finish_transfer(CURLcode result) {
+bool HttpGet::finish_transfer(CURLcode result) {
     if (redirect_) {
         if (redirects_followed_ == MAX_REDIRECTS) {
-            answer(CommandError{http_failure_text(HttpFailure::following_redirect, url_->href())});
+            answer(HttpRefusal{http_failure_text(HttpFailure::following_redirect, url_.href())});
             return false;
         }
-        if (!*redirect_) {
-            answer(CommandError{"Invalid URL"});
-            return false;
-        }
-        if (auto rejection = fetch_rule_rejection(**redirect_)) {
-            answer(CommandError{std::move(*rejection)});
+        if (auto rejection = rule_(*redirect_)) {
+            answer(HttpRefusal{std::move(*rejection)});
             return false;
         }
         ++redirects_followed_;
-        url_ = *std::exchange(redirect_, std::nullopt);
+        url_ = **std::exchange(redirect_, std::nullopt);
         return prepare_transfer();
     }
     if (result != CURLE_OK) {
         const auto kind = headers_complete_ ? HttpFailure::body : HttpFailure::sending_request;
-        answer(CommandError{http_failure_text(kind, url_->href())});
+        answer(HttpRefusal{http_failure_text(kind, url_.href())});
         return false;
     }
-    answer(response_text_answer(body_, content_type_));
+    answer(HttpBody{std::move(body_), std::move(content_type_)});
     return false;
 }
 
-std::size_t FetchCall::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+std::size_t HttpGet::on_header(char* data, std::size_t size, std::size_t count, void* self) {
     // Nothing may unwind through curl: a failure here ends the transfer as a failed one.
     std::size_t taken = 0;
     common::run_contained("cabeçalho HTTP", [&] {
-        taken = static_cast<FetchCall*>(self)->take_header({data, size * count});
+        taken = static_cast<HttpGet*>(self)->take_header({data, size * count});
     });
     return taken;
 }
 
-std::size_t FetchCall::take_header(std::string_view line) {
+std::size_t HttpGet::take_header(std::string_view line) {
     if (line.starts_with("HTTP/")) {
         // A new response begins (after an interim 1xx one): forget the previous headers.
         status_ = 0;
@@ -155,7 +139,7 @@ std::size_t FetchCall::take_header(std::string_view line) {
     } else if (trimmed(line).empty()) {
         if (status_ >= 200) headers_complete_ = true;
         // Resolved as a browser would, against the address that answered.
-        if (is_redirect()) redirect_.emplace(resolve_web_url(*location_, *url_));
+        if (is_redirect()) redirect_.emplace(resolve_web_url(*location_, url_));
     } else if (auto value = header_value(line, "content-type"); value && !content_type_) {
         content_type_ = std::string{*value};
     } else if (auto target = header_value(line, "location"); target && !location_) {
@@ -164,8 +148,8 @@ std::size_t FetchCall::take_header(std::string_view line) {
     return line.size();
 }
 
-std::size_t FetchCall::on_body(char* data, std::size_t size, std::size_t count, void* self) {
-    auto& call = *static_cast<FetchCall*>(self);
+std::size_t HttpGet::on_body(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& call = *static_cast<HttpGet*>(self);
     // The body of a redirect is never read: stopping here ends the hop at once.
     if (call.redirect_) return 0;
     // A body too big to hold ends the transfer as a failed one.
@@ -173,4 +157,4 @@ std::size_t FetchCall::on_body(char* data, std::size_t size, std::size_t count, 
     return size * count;
 }
 
-}  // namespace studara::commands
+}  // namespace studara::web

@@ -1,6 +1,6 @@
-#include "commands/http_failure.hpp"
+#include "web/http_failure.hpp"
 
-namespace studara::commands {
+namespace studara::web {
 
 std::string http_failure_text(HttpFailure kind, std::string_view url) {
     std::string text;
@@ -18,4 +18,4 @@ std::string http_failure_text(HttpFailure kind, std::string_view url) {
     return text;
 }
 
-}  // namespace studara::commands
+}  // namespace studara::web
