@@ -111,9 +111,12 @@ gboolean PayloadTransfer::on_expiry(gpointer self) {
 
 void PayloadTransfer::serve(WebKitURISchemeRequest* request, std::string_view name) {
     std::optional<PendingPayloads::Payload> payload;
-    if (may_take_payload(or_empty(webkit_uri_scheme_request_get_http_method(request)), header_of(request, "Origin"),
-                         or_empty(webkit_web_view_get_uri(view_))))
-        payload = pending_.take(name, Clock::now());
+    const std::string method = or_empty(webkit_uri_scheme_request_get_http_method(request));
+    const std::string origin = header_of(request, "Origin");
+    const std::string referrer = header_of(request, "Referer");
+    const std::string marker = header_of(request, std::string(bridge_marker_header).c_str());
+    const std::string view_address = or_empty(webkit_web_view_get_uri(view_));
+    if (may_take_payload({method, origin, referrer, marker, view_address})) payload = pending_.take(name, Clock::now());
     if (!payload) {
         refuse_payload_request(request);
         return;

@@ -17,8 +17,9 @@ std::optional<std::string_view> payload_name_in(std::string_view address) {
     return name;
 }
 
-bool may_take_payload(std::string_view method, std::string_view request_origin, std::string_view view_address) {
-    return method == "POST" && request_origin == host_origin && is_host_content(view_address);
+bool may_take_payload(const PayloadAsk& ask) {
+    return ask.method == "POST" && ask.marker == "1" && (ask.origin.empty() || ask.origin == host_origin) &&
+           is_host_content(ask.referrer) && is_host_content(ask.view_address);
 }
 
 }  // namespace studara::bridge

@@ -48,75 +48,60 @@ void append_json_string(std::string& out, std::string_view text) {
 bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, int max_depth, std::string& out) {
     max_depth_ = max_depth;
     root_members_.clear();
-    nodes_.clear();
-    members_.clear();
-    elements_.clear();
-    if (open_members_.size() < static_cast<std::size_t>(max_depth) + 1) {
-        open_members_.resize(static_cast<std::size_t>(max_depth) + 1);
-        open_elements_.resize(static_cast<std::size_t>(max_depth) + 1);
+    if (members_.size() < static_cast<std::size_t>(max_depth) + 1) {
+        members_.resize(static_cast<std::size_t>(max_depth) + 1);
+        values_.resize(static_cast<std::size_t>(max_depth) + 1);
     }
     simdjson::ondemand::object object;
-    Value root;
-    if (document.get_object().get(object) != simdjson::SUCCESS || !read_object(object, 1, root)) return false;
+    const bool written = document.get_object().get(object) == simdjson::SUCCESS && write_object(object, 1, out);
     // Past the root object there must be nothing but white space.
-    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) return false;
-
-    const Node& node = nodes_[root.node];
-    out += '{';
-    for (std::size_t i = node.first; i < node.first + node.count; ++i) {
-        if (i != node.first) out += ',';
-        write_name(members_[i], out);
-        out += ':';
-        const std::size_t begin = out.size();
-        write_value(members_[i].value, out);
-        root_members_.push_back({members_[i].name, begin, out.size()});
-    }
-    out += '}';
-    return true;
+    return written && document.current_location().error() == simdjson::OUT_OF_BOUNDS;
 }
 
-bool CanonicalJsonWriter::read_value(simdjson::ondemand::value value, int depth, Value& read) {
+bool CanonicalJsonWriter::write_value(simdjson::ondemand::value value, int depth, std::string& out) {
     json_type type;
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     switch (type) {
     case json_type::object: {
         simdjson::ondemand::object object;
-        return value.get_object().get(object) == simdjson::SUCCESS && read_object(object, depth + 1, read);
+        return value.get_object().get(object) == simdjson::SUCCESS && write_object(object, depth + 1, out);
     }
     case json_type::array: {
         simdjson::ondemand::array array;
-        return value.get_array().get(array) == simdjson::SUCCESS && read_array(array, depth + 1, read);
+        return value.get_array().get(array) == simdjson::SUCCESS && write_array(array, depth + 1, out);
     }
     default: break;
     }
-    // Scalars are written from the source as they stand, once read, which checks them.
-    read.text = without_trailing_space(value.raw_json_token());
+    // Scalars are copied from the source once read, which checks them.
+    const std::string_view token = without_trailing_space(value.raw_json_token());
+    bool valid = false;
     switch (type) {
-    case json_type::number: return !value.get_double().error();
+    case json_type::number: valid = !value.get_double().error(); break;
     // The parser has checked the UTF-8 and the control characters of every string
     // already: only escapes are left to check.
-    case json_type::string: return read.text.find('\\') == std::string_view::npos || !value.get_string().error();
-    case json_type::boolean: return !value.get_bool().error();
+    case json_type::string: valid = token.find('\\') == std::string_view::npos || !value.get_string().error(); break;
+    case json_type::boolean: valid = !value.get_bool().error(); break;
     default: {
         bool is_null = false;
-        return value.is_null().get(is_null) == simdjson::SUCCESS && is_null;
+        valid = value.is_null().get(is_null) == simdjson::SUCCESS && is_null;
     }
     }
+    if (valid) out += token;
+    return valid;
 }
 
-bool CanonicalJsonWriter::read_array(simdjson::ondemand::array array, int depth, Value& read) {
+bool CanonicalJsonWriter::write_array(simdjson::ondemand::array array, int depth, std::string& out) {
     if (depth > max_depth_) return false;
-    auto& elements = open_elements_[static_cast<std::size_t>(depth)];
-    elements.clear();
+    out += '[';
+    bool first = true;
     for (auto element : array) {
         simdjson::ondemand::value value;
-        Value item;
-        if (std::move(element).get(value) != simdjson::SUCCESS || !read_value(value, depth, item)) return false;
-        elements.push_back(item);
+        if (std::move(element).get(value) != simdjson::SUCCESS) return false;
+        if (!first) out += ',';
+        first = false;
+        if (!write_value(value, depth, out)) return false;
     }
-    read.node = nodes_.size();
-    nodes_.push_back({false, elements_.size(), elements.size()});
-    elements_.insert(elements_.end(), elements.begin(), elements.end());
+    out += ']';
     return true;
 }
 
@@ -134,58 +119,48 @@ bool CanonicalJsonWriter::read_name(simdjson::ondemand::field& field, Member& me
     return field.unescaped_key().get(member.name) == simdjson::SUCCESS;
 }
 
-bool CanonicalJsonWriter::read_object(simdjson::ondemand::object object, int depth, Value& read) {
+bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int depth, std::string& out) {
     if (depth > max_depth_) return false;
-    auto& members = open_members_[static_cast<std::size_t>(depth)];
+    const auto level = static_cast<std::size_t>(depth);
+    auto& members = members_[level];
+    auto& values = values_[level];
     members.clear();
+    values.clear();
+    // The values are written one after another into this depth's buffer, then the object is
+    // written out in order of the names: each level copies its text once.
     for (auto field : object) {
-        simdjson::ondemand::field read_field;
+        simdjson::ondemand::field read;
         Member member;
-        if (std::move(field).get(read_field) != simdjson::SUCCESS || !read_name(read_field, member) ||
-            !read_value(read_field.value(), depth, member.value))
-            return false;
+        if (std::move(field).get(read) != simdjson::SUCCESS || !read_name(read, member)) return false;
+        member.begin = values.size();
+        if (!write_value(read.value(), depth, values)) return false;
+        member.end = values.size();
         members.push_back(member);
     }
     sort_by_name(members);
-    read.node = nodes_.size();
-    nodes_.push_back({true, members_.size(), 0});
+
+    out += '{';
+    const bool root = depth == 1;
+    bool first = true;
     for (std::size_t i = 0; i < members.size(); ++i) {
         // Among repeated names the last one comes last, and is the one kept.
         if (i + 1 < members.size() && members[i + 1].name == members[i].name) continue;
-        members_.push_back(members[i]);
-    }
-    nodes_.back().count = members_.size() - nodes_.back().first;
-    return true;
-}
-
-void CanonicalJsonWriter::write_name(const Member& member, std::string& out) {
-    if (member.plain) {
-        out += '"';
-        out += member.name;
-        out += '"';
-    } else {
-        append_json_string(out, member.name);
-    }
-}
-
-void CanonicalJsonWriter::write_value(const Value& value, std::string& out) const {
-    if (value.node == no_node) {
-        out += value.text;
-        return;
-    }
-    const Node& node = nodes_[value.node];
-    out += node.object ? '{' : '[';
-    for (std::size_t i = node.first; i < node.first + node.count; ++i) {
-        if (i != node.first) out += ',';
-        if (node.object) {
-            write_name(members_[i], out);
-            out += ':';
-            write_value(members_[i].value, out);
+        if (!first) out += ',';
+        first = false;
+        const Member& member = members[i];
+        if (member.plain) {
+            out += '"';
+            out += member.name;
+            out += '"';
         } else {
-            write_value(elements_[i], out);
+            append_json_string(out, member.name);
         }
+        out += ':';
+        if (root) root_members_.push_back({member.name, out.size(), out.size() + (member.end - member.begin)});
+        out.append(values, member.begin, member.end - member.begin);
     }
-    out += node.object ? '}' : ']';
+    out += '}';
+    return true;
 }
 
 // Stable, so that repeated names keep the order they were read in. Objects mostly have a few

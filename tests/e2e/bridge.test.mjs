@@ -196,7 +196,8 @@ test('the bridge of the real program', async (t) => {
     window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail }));
   `);
   const heldName = (driver) => driver.executeAsyncScript('window.__held.then(arguments[arguments.length - 1]);');
-  const take = (driver, name, init = { method: 'POST' }) => driver.executeAsyncScript(`
+  const marked = { 'X-Studara-Bridge': '1' };
+  const take = (driver, name, init = { method: 'POST', headers: marked }) => driver.executeAsyncScript(`
     const done = arguments[arguments.length - 1];
     fetch('/.bridge/' + arguments[0], arguments[1]).then(async (response) => done({ status: response.status, text: await response.text() }),
       (error) => done({ status: 0, text: String(error) }));
@@ -210,7 +211,9 @@ test('the bridge of the real program', async (t) => {
       const done = arguments[arguments.length - 1];
       const url = 'studara://localhost/.bridge/' + arguments[0];
       const script = 'const url = ' + JSON.stringify(url) + ';'
-        + 'Promise.allSettled([fetch(url, { method: "POST" }), fetch(url, { method: "POST", mode: "no-cors" }), fetch(url, { mode: "no-cors" })])'
+        + 'const marked = { "X-Studara-Bridge": "1" };'
+        + 'Promise.allSettled([fetch(url, { method: "POST", headers: marked }), fetch(url, { method: "POST", mode: "no-cors", headers: marked }),'
+        + ' fetch(url, { method: "POST", mode: "no-cors", referrerPolicy: "no-referrer" }), fetch(url, { method: "POST" })])'
         + '.then((all) => parent.postMessage(all.map((o) => o.status === "fulfilled" ? o.value.type + " " + o.value.status : "failed"), "*"));';
       window.addEventListener('message', (event) => done(event.data), { once: true });
       const frame = document.createElement('iframe');
@@ -220,7 +223,8 @@ test('the bridge of the real program', async (t) => {
     `, name);
     assert.ok(Array.isArray(frameOutcomes), String(frameOutcomes));
     assert.deepEqual(frameOutcomes.filter((outcome) => /^(basic|cors) 200$/.test(outcome)), [], String(frameOutcomes));
-    assert.equal((await take(driver, name, { method: 'GET' })).status, 404, 'a plain GET carries no origin');
+    assert.equal((await take(driver, name, { method: 'GET', headers: marked })).status, 404, 'a GET');
+    assert.equal((await take(driver, name, { method: 'POST' })).status, 404, 'a POST without the marker');
     const taken = await take(driver, name);
     assert.equal(taken.status, 200, 'still there for the page after the others tried');
     const reply = JSON.parse(taken.text);

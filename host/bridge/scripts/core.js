@@ -9,13 +9,14 @@
   // What is larger than this goes by a fetch on the page's own origin rather than as a
   // message, whose text WebKit copies several times over: a reply waits there under a
   // one-time name, and a request goes up as the body of a fetch under a one-time ticket,
-  // its reply coming back as the response. Taken before any of the page's scripts run.
+  // its reply coming back as the response. The marker header keeps other origins out (they
+  // cannot send it without a preflight, never granted). Taken before any page script runs.
   const largeMessage = 64 * 1024;
   const payloadPath = '/.bridge/';
   const post = window.fetch.bind(window);
 
   const transfer = (waiting, name, body) => {
-    post(payloadPath + name, { method: 'POST', body })
+    post(payloadPath + name, { method: 'POST', body, headers: { 'X-Studara-Bridge': '1' } })
       .then((response) => (response.ok ? response.text() : Promise.reject(new Error(String(response.status)))))
       .then((text) => settle(waiting, text, false), () => waiting.reject('A resposta do aplicativo não pôde ser lida.'));
   };

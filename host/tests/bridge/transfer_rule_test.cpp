@@ -16,35 +16,39 @@ TEST(TransferRule, FindsTheNameOnlyUnderThePayloadPathOfThePageOrigin) {
 }
 
 struct TakeCase {
-    const char* method;
-    const char* origin;
-    const char* view;
+    PayloadAsk ask;
     bool allowed;
 };
 
-void PrintTo(const TakeCase& c, std::ostream* out) { *out << c.method << " from '" << c.origin << "' in " << c.view; }
+void PrintTo(const TakeCase& c, std::ostream* out) {
+    *out << c.ask.method << " origin '" << c.ask.origin << "' referrer '" << c.ask.referrer << "' marker '"
+         << c.ask.marker << "' in " << c.ask.view_address;
+}
 
 class TakingAPayload : public ::testing::TestWithParam<TakeCase> {};
 
 TEST_P(TakingAPayload, IsForThePageOwnOriginInItsViewOnly) {
-    const auto& c = GetParam();
-    EXPECT_EQ(may_take_payload(c.method, c.origin, c.view), c.allowed);
+    EXPECT_EQ(may_take_payload(GetParam().ask), GetParam().allowed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TakingAPayload,
-                         ::testing::Values(TakeCase{"POST", "studara://localhost", "studara://localhost/", true},
-                                           TakeCase{"POST", "studara://localhost", "studara://localhost/index.html#x",
-                                                    true},
-                                           // a frame of another origin, or an opaque one (data:, sandboxed)
-                                           TakeCase{"POST", "http://127.0.0.1:8080", "studara://localhost/", false},
-                                           TakeCase{"POST", "null", "studara://localhost/", false},
-                                           // a request without the asker's origin: GET, or no Origin at all
-                                           TakeCase{"GET", "studara://localhost", "studara://localhost/", false},
-                                           TakeCase{"GET", "", "studara://localhost/", false},
-                                           TakeCase{"POST", "", "studara://localhost/", false},
-                                           // the view shows something else now
-                                           TakeCase{"POST", "studara://localhost", "about:blank", false},
-                                           TakeCase{"POST", "studara://localhost", "", false}));
+constexpr const char* page = "studara://localhost/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakingAPayload,
+    ::testing::Values(TakeCase{{"POST", "", page, "1", page}, true},
+                      TakeCase{{"POST", "studara://localhost", "studara://localhost/index.html", "1", page}, true},
+                      // a frame of another origin, or of an opaque one (data:, sandboxed)
+                      TakeCase{{"POST", "http://127.0.0.1:8080", page, "1", page}, false},
+                      TakeCase{{"POST", "null", page, "1", page}, false},
+                      TakeCase{{"POST", "", "http://127.0.0.1:8080/frame", "1", page}, false},
+                      TakeCase{{"POST", "", "data:text/html,x", "1", page}, false},
+                      TakeCase{{"POST", "", "", "1", page}, false},
+                      // without the bridge's marker, or not a POST
+                      TakeCase{{"POST", "", page, "", page}, false}, TakeCase{{"POST", "", page, "0", page}, false},
+                      TakeCase{{"GET", "", page, "1", page}, false},
+                      // the view shows something else now
+                      TakeCase{{"POST", "", page, "1", "about:blank"}, false},
+                      TakeCase{{"POST", "", page, "1", ""}, false}));
 
 }  // namespace
 }  // namespace studara::bridge
