@@ -3,8 +3,11 @@
 //   node bench/program-rows.mjs <folder of quiz files> <bare reading ms> <bare window binary> [runs]
 import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { readdir } from 'node:fs/promises';
+import { readdir, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
 import { createProfile, environmentFor, processTree, sleep, startProgram, binary, waitFor } from '../tests/e2e/support/program.mjs';
+import { answerDialog } from '../tests/e2e/support/file-dialogs.mjs';
 
 const [folder, bareReadingMs, bareWindow, runsText] = process.argv.slice(2);
 const runs = Number(runsText || 5);
@@ -135,6 +138,7 @@ const files = (await readdir(folder)).length;
   const program = await startProgram(null);
   const times = [];
   try {
+    await program.driver.manage().setTimeouts({ script: 300000 });
     for (let i = 0; i < runs; i += 1) {
       times.push(await program.driver.executeAsyncScript(`
         const done = arguments[arguments.length - 1];
@@ -195,6 +199,61 @@ const files = (await readdir(folder)).length;
   console.log(`${'idle cores at 1280 × 800, 5–10 s after start'.padEnd(58)} ${median(programCost.map((c) => c.cores)).toFixed(2).padStart(8)}`
     + ` / bare window ${median(bareCost.map((c) => c.cores)).toFixed(2)}`);
 }
+
+// ---- a large text file ----
+
+// A 40 MB text written with fs.writeTextFile and read back with fs.readTextFile, into a file
+// picked in the save dialog; also the longest gap of a 5 ms heartbeat in the page meanwhile.
+async function largeTextRows() {
+  const target = path.join(os.tmpdir(), `studara-bench-${process.pid}.json`);
+  const program = await startProgram(null);
+  try {
+    const { driver } = program;
+    await driver.manage().setTimeouts({ script: 300000 });
+    await driver.executeScript(`
+      window.__picked = __HOST__.dialog.save({ defaultPath: 'copia.json', filters: [{ name: 'Studara Backup', extensions: ['json'] }] });
+    `);
+    await answerDialog('Salvar arquivo', target, { nameField: true });
+    const picked = await driver.executeAsyncScript('window.__picked.then(arguments[arguments.length - 1]);');
+    if (picked !== target) throw new Error(`the save dialog answered ${picked}`);
+    const figures = { write: [], read: [], writeStall: [], readStall: [] };
+    for (let i = 0; i < Math.min(runs, 3); i += 1) {
+      const measured = await driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        const target = arguments[0];
+        const line = JSON.stringify({ enunciado: 'Questão "' + 'ação '.repeat(20) + '"', alternativas: ['a', 'b\\\\c'] }) + '\\n';
+        const text = line.repeat(Math.ceil(40e6 / line.length));
+        const timed = async (work) => {
+          let last = performance.now();
+          let stall = 0;
+          const beat = setInterval(() => { const now = performance.now(); stall = Math.max(stall, now - last); last = now; }, 5);
+          const start = performance.now();
+          const value = await work();
+          const ms = performance.now() - start;
+          clearInterval(beat);
+          return { ms, stall: Math.max(stall, performance.now() - last), value };
+        };
+        (async () => {
+          const write = await timed(() => __HOST__.fs.writeTextFile(target, text));
+          const read = await timed(() => __HOST__.fs.readTextFile(target));
+          if (read.value !== text) throw new Error('the text read back differs');
+          return { write: write.ms, writeStall: write.stall, read: read.ms, readStall: read.stall };
+        })().then(done, (error) => done(String(error)));
+      `, target);
+      if (typeof measured !== 'object') throw new Error(`a large text: ${measured}`);
+      for (const key of Object.keys(figures)) figures[key].push(measured[key]);
+    }
+    row('fs.writeTextFile, a 40 MB text (aim 1 s)', median(figures.write), 1000);
+    row('  longest page stall meanwhile (aim 100 ms)', median(figures.writeStall), 100);
+    row('fs.readTextFile, a 40 MB text (aim 1 s)', median(figures.read), 1000);
+    row('  longest page stall meanwhile (aim 100 ms)', median(figures.readStall), 100);
+  } finally {
+    await program.stop();
+    await rm(target, { force: true });
+  }
+}
+
+await largeTextRows();
 
 // ---- confirming an answer ----
 

@@ -115,10 +115,12 @@ int main(int argc, char** argv) {
     const std::size_t answered = answer ? nlohmann::json::parse(answer->text).size() : 0;
     fs::remove_all(folder);
 
+    // One row, as the other rows of bench/run: measured / baseline = ratio.
     const double megabytes = static_cast<double>(bytes) / 1e6;
-    std::printf("%d files, %.1f MB, %zu answered, best of %d rounds\n", quiz_files, megabytes, answered, rounds);
-    std::printf("reading the files:    %8.1f ms  %8.1f MB/s\n", reading * 1e3, megabytes / reading);
-    std::printf("read_quiz_directory:  %8.1f ms  %8.1f MB/s  (%.1f times the reading)\n", command * 1e3,
-                megabytes / command, command / reading);
+    const std::string what = "read_quiz_directory in C++, " + std::to_string(answered) + " of " +
+                             std::to_string(quiz_files) + " files (" + std::to_string(static_cast<int>(megabytes)) +
+                             " MB), vs bare reading";
+    std::printf("%-58s %8.1f ms / %8.1f ms = %.2f\u00d7\n", what.c_str(), command * 1e3, reading * 1e3,
+                command / reading);
     return answered == quiz_files ? 0 : 1;
 }

@@ -12,6 +12,8 @@ std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::st
     const commands::CommandError malformed{"Pedido ao aplicativo em formato inválido."};
     const auto message = nlohmann::json::parse(text, nullptr, false);
     if (!message.is_object()) return malformed;
+    if (const auto upload = message.find("upload"); upload != message.end() && *upload == true)
+        return BridgeMessage{{}, nlohmann::json::object(), true};
     const auto name = message.find("name");
     if (name == message.end() || !name->is_string()) return malformed;
     const auto arguments = message.find("args");

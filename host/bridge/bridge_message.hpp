@@ -9,17 +9,19 @@
 
 namespace studara::bridge {
 
-// What the page sends for one call: the name and the arguments object.
+// What the page sends for one call: the name and the arguments object; or,
+// for a call too large for a message, its ask for a ticket to send it up with.
 struct BridgeMessage {
     std::string name;
     nlohmann::json arguments;
+    bool asks_upload = false;
 };
 
 // Deepest nesting of arrays and objects that a message may hold; the page's own
 // calls stay within a few levels.
 inline constexpr int max_message_nesting = 64;
 
-// The page's JSON text {"name": …, "args": …}, or why it is refused: not such a
+// The page's JSON text {"name": …, "args": …} (or {"upload": true}), or why it is refused: not such a
 // text, or nested deeper than `max_message_nesting` (checked before any parsing).
 std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::string_view text);
 

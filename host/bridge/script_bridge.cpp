@@ -42,7 +42,9 @@ ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* conten
     : view_(view),
       content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))),
       window_label_(std::move(window_label)),
-      router_(router) {
+      router_(router),
+      transfer_(std::make_shared<PayloadTransfer>(
+          view, [this](std::string_view text, const Responder& responder) { route_text(text, responder); })) {
     add_top_frame_script(content_, injected::relay, bridge_world);
     for (const auto& script : page_scripts) add_top_frame_script(content_, script);
 
@@ -65,22 +67,39 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message, 
 }
 
 void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) const {
-    const Responder responder(std::make_unique<ScriptMessageReply>(reply, jsc_value_get_context(message)));
+    // A large reply waits for the page under a name; none is kept for a page that has gone.
+    const std::weak_ptr<PayloadTransfer> transfer = transfer_;
+    const Responder responder(script_message_reply(reply, jsc_value_get_context(message),
+                                                   [transfer, load = transfer_->page_load()](std::string text) {
+                                                       const auto alive = transfer.lock();
+                                                       return alive ? alive->carry(std::move(text), load) : text;
+                                                   }));
+    route_text(jsc_value_is_string(message) ? text_of(message) : std::string(), responder);
+}
 
+void ScriptBridge::route_text(std::string_view text, const Responder& responder) const {
     const char* address = webkit_web_view_get_uri(view_);
     const std::string page = address != nullptr ? address : "";
     if (!is_host_content(page)) {
         responder.reject("Esta página não tem acesso ao aplicativo.");
         return;
     }
-    auto parsed = parse_bridge_message(jsc_value_is_string(message) ? text_of(message) : std::string());
+    auto parsed = parse_bridge_message(text);
     if (auto* refusal = std::get_if<commands::CommandError>(&parsed)) {
         responder.answer(std::move(*refusal));
         return;
     }
     auto& request = std::get<BridgeMessage>(parsed);
+    if (request.asks_upload) {
+        responder.resolve({{"upload", transfer_->open_upload()}});
+        return;
+    }
     router_.route(BridgeRequest{std::move(request.name), std::move(request.arguments), window_label_, origin_of(page),
                                 responder});
+}
+
+void ScriptBridge::serve_payload(WebKitURISchemeRequest* request, std::string_view name) const {
+    transfer_->serve(request, name);
 }
 
 }  // namespace studara::bridge

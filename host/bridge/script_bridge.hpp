@@ -1,10 +1,13 @@
 #pragma once
 
+#include "bridge/payload_transfer.hpp"
 #include "bridge/request_router.hpp"
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace studara::bridge {
@@ -13,6 +16,7 @@ namespace studara::bridge {
 // world of its own that only the relay script reaches, and the relay and the
 // page's bundles are injected only into the top frame of the host's own
 // content; every message is checked against the view's current address too.
+// What is too large for a message goes by the payload transfer instead.
 // Lives within the lifetime of the view.
 class ScriptBridge {
 public:
@@ -23,16 +27,22 @@ public:
     ScriptBridge(const ScriptBridge&) = delete;
     ScriptBridge& operator=(const ScriptBridge&) = delete;
 
+    // Answers a request of the page's scheme for the payload `name`.
+    void serve_payload(WebKitURISchemeRequest* request, std::string_view name) const;
+
 private:
     static gboolean on_message(WebKitUserContentManager* content, JSCValue* message, WebKitScriptMessageReply* reply,
                                gpointer self);
     void receive(JSCValue* message, WebKitScriptMessageReply* reply) const;
+    // Routes one request's text from the page shown now, or refuses it.
+    void route_text(std::string_view text, const Responder& responder) const;
 
     WebKitWebView* view_;
     WebKitUserContentManager* content_;
     std::string window_label_;
     const RequestRouter& router_;
     gulong handler_id_ = 0;
+    std::shared_ptr<PayloadTransfer> transfer_;
 };
 
 }  // namespace studara::bridge

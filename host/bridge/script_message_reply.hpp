@@ -4,25 +4,19 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <memory>
-#include <thread>
+#include <string>
 
 namespace studara::bridge {
 
-// The page's promise behind one script message. WebKit's objects are only
-// ever touched on the main thread, whichever thread settles the promise.
-class ScriptMessageReply final : public ReplySink {
-public:
-    // Made on the main thread, from the message signal's reply and value.
-    ScriptMessageReply(WebKitScriptMessageReply* reply, JSCContext* context);
-    ~ScriptMessageReply() override;
+// Turns a reply's text into what the message carries (the text itself, or
+// where the page fetches it).
+using ReplyCarrier = std::function<std::string(std::string reply)>;
 
-    void settle(commands::CommandResult result) override;
-
-private:
-    struct Handles;
-    std::shared_ptr<Handles> handles_;
-    std::thread::id main_thread_;
-};
+// The page's promise behind one script message, made on the main thread from
+// the message signal's reply and value.
+std::unique_ptr<ReplySink> script_message_reply(WebKitScriptMessageReply* reply, JSCContext* context,
+                                                ReplyCarrier carry);
 
 }  // namespace studara::bridge

@@ -146,8 +146,8 @@ test('the bridge of the real program', async (t) => {
     assert.ok(neighbour.error, 'the file beside it stays out of reach');
   });
 
+  const target = path.join(work, 'export', 'Simulado 1.json');
   await t.test('a saved path is written whole, again and again without a new dialog', async () => {
-    const target = path.join(work, 'export', 'Simulado 1.json');
     await mkdir(path.dirname(target), { recursive: true });
     await start(driver, 'save', `__HOST__.dialog.save({ defaultPath: 'simulado.json', filters: [{ name: 'Studara Simulado', extensions: ['json'] }] })`);
     await answerDialog('Salvar arquivo', target, { nameField: true });
@@ -155,6 +155,93 @@ test('the bridge of the real program', async (t) => {
     assert.deepEqual(await call(driver, `__HOST__.fs.writeTextFile(${JSON.stringify(target)}, "primeira versão, mais longa")`), { value: null });
     assert.deepEqual(await call(driver, `__HOST__.fs.writeTextFile(${JSON.stringify(target)}, '{"nomeSimulado":"Ação"}')`), { value: null });
     assert.equal(await readFile(target, 'utf8'), '{"nomeSimulado":"Ação"}');
+  });
+
+  await t.test('large texts cross whole both ways, with the answers and refusals of small ones', async () => {
+    const unit = 'Questão "ação" \\ \n\t\u2028 😀 ';
+    const outcome = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const [target, outside, unit] = arguments;
+      const text = unit.repeat(40000);
+      const settle = (promise) => promise.then((value) => ({ value }), (error) => ({ error }));
+      (async () => ({
+        written: await settle(__HOST__.fs.writeTextFile(target, text)),
+        same: (await __HOST__.fs.readTextFile(target)) === text,
+        outsideLarge: await settle(__HOST__.fs.writeTextFile(outside, text)),
+        outsideSmall: await settle(__HOST__.fs.writeTextFile(outside, 'x')),
+        unknown: await settle(__HOST__.core.invoke('no_such_command', { text })),
+      }))().then(done, (error) => done(String(error)));
+    `, target, path.join(work, 'fora.json'), unit);
+    assert.deepEqual(outcome.written, { value: null });
+    assert.equal(outcome.same, true);
+    assert.equal(await readFile(target, 'utf8'), unit.repeat(40000));
+    assert.ok(outcome.outsideLarge.error);
+    assert.deepEqual(outcome.outsideLarge, outcome.outsideSmall);
+    assert.deepEqual(outcome.unknown, { error: 'Command no_such_command not found' });
+  });
+
+  // Asks for a large answer under an id of no call of the page's bridge, which so leaves its name
+  // alone, as if the page had not fetched it yet.
+  const holdLargeAnswer = (driver) => driver.executeScript(`
+    const id = 987654;
+    window.__held = new Promise((resolve) => {
+      window.addEventListener('studara-bridge:response', function hold(event) {
+        const cut = event.detail.indexOf('\\n');
+        if (Number(event.detail.slice(0, cut)) !== id) return;
+        window.removeEventListener('studara-bridge:response', hold);
+        resolve(JSON.parse(event.detail.slice(cut + 1)).fetch);
+      });
+    });
+    const detail = JSON.stringify({ id, name: 'plugin:fs|read_text_file', args: { path: ${JSON.stringify(target)} } });
+    window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail }));
+  `);
+  const heldName = (driver) => driver.executeAsyncScript('window.__held.then(arguments[arguments.length - 1]);');
+  const marked = { 'X-Studara-Bridge': '1' };
+  const take = (driver, name, init = { method: 'POST', headers: marked }) => driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    fetch('/.bridge/' + arguments[0], arguments[1]).then(async (response) => done({ status: response.status, text: await response.text() }),
+      (error) => done({ status: 0, text: String(error) }));
+  `, name, init);
+
+  await t.test('a large answer goes once, to the page alone: not to a foreign frame nor a second fetch', async () => {
+    await holdLargeAnswer(driver);
+    const name = await heldName(driver);
+    assert.match(name, /^[0-9a-f]{32}$/);
+    const frameOutcomes = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const url = 'studara://localhost/.bridge/' + arguments[0];
+      const script = 'const url = ' + JSON.stringify(url) + ';'
+        + 'const marked = { "X-Studara-Bridge": "1" };'
+        + 'Promise.allSettled([fetch(url, { method: "POST", headers: marked }), fetch(url, { method: "POST", mode: "no-cors", headers: marked }),'
+        + ' fetch(url, { method: "POST", mode: "no-cors", referrerPolicy: "no-referrer" }), fetch(url, { method: "POST" })])'
+        + '.then((all) => parent.postMessage(all.map((o) => o.status === "fulfilled" ? o.value.type + " " + o.value.status : "failed"), "*"));';
+      window.addEventListener('message', (event) => done(event.data), { once: true });
+      const frame = document.createElement('iframe');
+      frame.src = 'data:text/html,' + encodeURIComponent('<script>' + script + '</' + 'script>');
+      document.body.append(frame);
+      setTimeout(() => done('the frame did not answer'), 10000);
+    `, name);
+    assert.ok(Array.isArray(frameOutcomes), String(frameOutcomes));
+    assert.deepEqual(frameOutcomes.filter((outcome) => /^(basic|cors) 200$/.test(outcome)), [], String(frameOutcomes));
+    assert.equal((await take(driver, name, { method: 'GET', headers: marked })).status, 404, 'a GET');
+    assert.equal((await take(driver, name, { method: 'POST' })).status, 404, 'a POST without the marker');
+    const taken = await take(driver, name);
+    assert.equal(taken.status, 200, 'still there for the page after the others tried');
+    const reply = JSON.parse(taken.text);
+    assert.equal(reply.ok, true);
+    assert.equal(reply.value, await readFile(target, 'utf8'));
+    assert.equal((await take(driver, name)).status, 404, 'a second fetch');
+    assert.equal((await take(driver, 'ab'.repeat(16))).status, 404, 'an unknown name');
+  });
+
+  await t.test('a large answer waiting when the page reloads is gone', async () => {
+    await holdLargeAnswer(driver);
+    const name = await heldName(driver);
+    await driver.executeScript('location.reload();');
+    await waitFor(() => driver.executeScript('return document.readyState === "complete" && !window.__held'),
+      { what: 'the page loaded anew' });
+    assert.equal((await take(driver, name)).status, 404);
+    assert.equal(await driver.getCurrentUrl(), START_PAGE);
   });
 
   await t.test('a chosen folder opens its own entries, not those of its subfolders', async () => {

@@ -6,6 +6,36 @@
   const pending = new Map();
   let lastId = 0;
 
+  // What is larger than this goes by a fetch on the page's own origin rather than as a
+  // message, whose text WebKit copies several times over: a reply waits there under a
+  // one-time name, and a request goes up as the body of a fetch under a one-time ticket,
+  // its reply coming back as the response. The marker header keeps other origins out (they
+  // cannot send it without a preflight, never granted). Taken before any page script runs.
+  const largeMessage = 64 * 1024;
+  const payloadPath = '/.bridge/';
+  const post = window.fetch.bind(window);
+
+  const transfer = (waiting, name, body) => {
+    post(payloadPath + name, { method: 'POST', body, headers: { 'X-Studara-Bridge': '1' } })
+      .then((response) => (response.ok ? response.text() : Promise.reject(new Error(String(response.status)))))
+      .then((text) => settle(waiting, text, false), () => waiting.reject('A resposta do aplicativo não pôde ser lida.'));
+  };
+
+  // `messaged`: the text came as a message, and may name where the reply or the request goes.
+  const settle = (waiting, text, messaged) => {
+    let reply;
+    try {
+      reply = JSON.parse(text);
+    } catch {
+      waiting.reject('Resposta inválida do aplicativo.');
+      return;
+    }
+    if (messaged && typeof reply.fetch === 'string') transfer(waiting, reply.fetch);
+    else if (messaged && waiting.body !== undefined && reply.ok) transfer(waiting, reply.value.upload, waiting.body);
+    else if (reply.ok) waiting.resolve(reply.value);
+    else waiting.reject(reply.error);
+  };
+
   // The answer's detail is the call's id, a line feed and the host's JSON reply.
   window.addEventListener('studara-bridge:response', (event) => {
     if (typeof event.detail !== 'string') return;
@@ -14,15 +44,7 @@
     const waiting = cut > 0 && pending.get(id);
     if (!waiting) return;
     pending.delete(id);
-    let reply;
-    try {
-      reply = JSON.parse(event.detail.slice(cut + 1));
-    } catch {
-      waiting.reject('Resposta inválida do aplicativo.');
-      return;
-    }
-    if (reply.ok) waiting.resolve(reply.value);
-    else waiting.reject(reply.error);
+    settle(waiting, event.detail.slice(cut + 1), true);
   });
 
   const invoke = (name, args = {}) => new Promise((resolve, reject) => {
@@ -34,7 +56,12 @@
       reject(String(error.message));
       return;
     }
-    pending.set(id, { resolve, reject });
+    const waiting = { resolve, reject };
+    if (detail.length > largeMessage) {
+      waiting.body = detail;
+      detail = JSON.stringify({ id, upload: true });
+    }
+    pending.set(id, waiting);
     window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail }));
   });
 

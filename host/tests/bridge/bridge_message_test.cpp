@@ -18,6 +18,14 @@ TEST(BridgeMessage, CarriesNameAndArgumentsObject) {
     EXPECT_EQ(without_arguments->arguments, nlohmann::json::object());
 }
 
+TEST(BridgeMessage, AnAskForAnUploadTicketNamesNoCommand) {
+    const auto asking = parse_bridge_message(R"({"id": 4, "upload": true})");
+    const auto* message = std::get_if<BridgeMessage>(&asking);
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->asks_upload);
+    EXPECT_FALSE(std::get<BridgeMessage>(parse_bridge_message(R"({"name": "x", "upload": 1})")).asks_upload);
+}
+
 TEST(BridgeMessage, AnythingElseIsNoMessage) {
     for (const char* text : {"", "not json", "[]", R"({"args": {}})", R"({"name": 5})", "\"open_folder\""})
         EXPECT_EQ(std::get<commands::CommandError>(parse_bridge_message(text)).message,
