@@ -171,6 +171,16 @@ test('a draft typed in the creator is stored by the autosave and restored after 
 // exit noticed by polling, which a busy two-core machine still does well inside this bound.
 const CLOSE_BOUND_MS = 2500;
 
+async function closeWithinBound(t, program) {
+  await program.closeWindow();
+  const closed = Date.now();
+  const { code } = await program.waitForExit(15000);
+  const took = Date.now() - closed;
+  t.diagnostic(`the program ended ${took} ms after the close`);
+  assert.equal(code, 0);
+  assert.ok(took < CLOSE_BOUND_MS, `the program ended ${took} ms after the close`);
+}
+
 test('a keystroke in the creator just before the window closes is in the draft after a restart', async (t) => {
   const { profile, program } = await firstStart(t);
   let { driver } = program;
@@ -179,13 +189,7 @@ test('a keystroke in the creator just before the window closes is in the draft a
   // The 30 s autosave is far off: only the close can store the keystroke.
   assert.equal(await driver.executeScript("return localStorage.getItem('studara_draft')"), null);
 
-  await program.closeWindow();
-  const closed = Date.now();
-  const { code } = await program.waitForExit(15000);
-  const took = Date.now() - closed;
-  assert.equal(code, 0);
-  t.diagnostic(`the program ended ${took} ms after the close`);
-  assert.ok(took < CLOSE_BOUND_MS, `the program ended ${took} ms after the close`);
+  await closeWithinBound(t, program);
   await program.stop();
 
   ({ driver } = await restart(t, profile));
@@ -199,11 +203,5 @@ test('a page that does not answer the close does not hold the program', async (t
   await program.driver.executeScript(
     "window.addEventListener('studara:window-closing', () => { const end = Date.now() + 5000; while (Date.now() < end); });",
   );
-  await program.closeWindow();
-  const closed = Date.now();
-  const { code } = await program.waitForExit(15000);
-  const took = Date.now() - closed;
-  assert.equal(code, 0);
-  t.diagnostic(`the program ended ${took} ms after the close`);
-  assert.ok(took < CLOSE_BOUND_MS, `the program ended ${took} ms after the close`);
+  await closeWithinBound(t, program);
 });
