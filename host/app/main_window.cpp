@@ -7,9 +7,14 @@
 #include "platform/graphics_device.hpp"
 #include "platform/profile_folders.hpp"
 
+#include <chrono>
+
 namespace studara::app {
 
 namespace {
+
+// Time the page has to store its work when the window closes; the close stays well within a second.
+constexpr std::chrono::milliseconds farewell_bound{500};
 
 GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const platform::WebViewProfile& profile, bool private_browsing) {
     if (private_browsing) return GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
@@ -81,6 +86,7 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(const Ap
 
     GtkWindow* window = make_window(record, context.default_window_icon);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    main->farewell_ = std::make_unique<PageFarewell>(window, view, farewell_bound);
 
     install_page_bridge(view, main->content_.get(), context, record);
     // The start page index.html is the root of the page origin.

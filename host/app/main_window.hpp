@@ -3,6 +3,7 @@
 #include "app/app_context.hpp"
 #include "app/automation.hpp"
 #include "app/gobject_ptr.hpp"
+#include "app/page_farewell.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -12,8 +13,8 @@
 
 namespace studara::app {
 
-// The window `main` with its web view showing the page. Closing it ends the
-// GTK main loop.
+// The window `main` with its web view showing the page. Closing it gives the
+// page its farewell, then ends the GTK main loop.
 class MainWindow {
 public:
     // The error's description when the web view profile folder cannot be made.
@@ -29,6 +30,7 @@ private:
     GObjectPtr<WebKitWebContext> web_context_;
     GObjectPtr<WebKitUserContentManager> content_;
     AutomationTarget automation_target_{};
+    std::unique_ptr<PageFarewell> farewell_;
 };
 
 }  // namespace studara::app

@@ -6,11 +6,20 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace studara::platform {
 
 // A GTK file-filter glob that matches the extension in any letter case ("json" → "*.[jJ][sS][oO][nN]").
 std::string extension_pattern(std::string_view extension);
+
+// The extension that a saved name without one gets: the first plain extension of the filters, or
+// none ("" when every filter takes any file).
+std::string default_extension(const std::vector<bridge::FileFilter>& filters);
+
+// `path` with "." and `extension` added when its file name has no extension (no dot after its first
+// character), so that the open dialog's filter finds the file again; otherwise `path` unchanged.
+std::string with_extension(std::string_view path, std::string_view extension);
 
 // GTK's native file choosers, modal to the window that shows `anchor`.
 class FileChooserDialogs final : public bridge::FileDialogs {

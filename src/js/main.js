@@ -381,6 +381,8 @@ window.addEventListener('load', async () => {
   // ---- Creator ----
 
   let _autosaveTimer = null;
+  // Whether the editor may hold a change that the stored draft lacks.
+  let creatorChanged = false;
   // One save at a time: a second click while the save dialog is open does nothing.
   let savingQuiz = false;
   const QUIZ_FILE_FILTERS = [{ name: 'Studara Simulado', extensions: ['json'] }];
@@ -388,12 +390,47 @@ window.addEventListener('load', async () => {
   // Whether a draft was built (the title is not blank) and stored.
   function _saveDraft() {
     const draft = CreatorManager.buildDraftObject();
-    return draft !== null && StorageManager.saveDraft(draft);
+    const stored = draft !== null && StorageManager.saveDraft(draft);
+    if (stored) creatorChanged = false;
+    return stored;
   }
 
   function _scheduleAutosave() {
+    creatorChanged = true;
     clearTimeout(_autosaveTimer);
     _autosaveTimer = setTimeout(_saveDraft, CONFIG.TIMINGS.AUTOSAVE_INTERVAL);
+  }
+
+  // The editor's content is in the library, in the draft, or thrown away on purpose: no autosave is due.
+  function settleCreatorChanges() {
+    clearTimeout(_autosaveTimer);
+    _autosaveTimer = null;
+    creatorChanged = false;
+  }
+
+  // The window is closing: the changes of the last 30 seconds go into the draft now.
+  function storeCreatorChanges() {
+    if (creatorChanged) _saveDraft();
+  }
+
+  // Runs `next`, which empties the editor or fills it anew, once the editor's changes are in the draft;
+  // changes that cannot be stored are thrown away only when the user agrees, else `onKept` runs.
+  function keepCreatorChanges(next, onKept) {
+    if (!creatorChanged || CreatorManager.isEmpty() || _saveDraft()) {
+      next();
+      return;
+    }
+    const reason = CreatorManager.buildDraftObject() === null
+      ? 'o simulado em edição não tem título'
+      : StorageManager.FULL_REASON;
+    ModalManager.confirm(
+      `As alterações do criador não foram guardadas como rascunho: ${reason}. Descartá-las?`,
+      () => {
+        settleCreatorChanges();
+        next();
+      },
+      { title: 'ALTERAÇÕES NÃO SALVAS', confirmText: 'DESCARTAR', cancelText: 'CANCELAR', onCancel: onKept },
+    );
   }
 
   function saveDraftOnKey(event) {
@@ -403,24 +440,53 @@ window.addEventListener('load', async () => {
     if (_saveDraft()) ToastSystem.show('Rascunho salvo!', 'info');
   }
 
+  const titleOf = (quiz) => (quiz && typeof quiz.nomeSimulado === 'string' ? quiz.nomeSimulado : '');
+  const showCreatorScreen = () => ScreenManager.change(CONFIG.ELEMENTS.CREATOR_SCREEN);
+
   function showCreator() {
-    CreatorManager.reset();
-    ScreenManager.change(CONFIG.ELEMENTS.CREATOR_SCREEN);
-    const draft = StorageManager.getDraft();
-    if (!draft) return;
-    CreatorManager.loadForEdit({ id: null, data: draft });
-    ToastSystem.show('Rascunho restaurado automaticamente.');
+    keepCreatorChanges(() => {
+      CreatorManager.reset();
+      settleCreatorChanges();
+      showCreatorScreen();
+      const draft = StorageManager.getDraft();
+      if (!draft) return;
+      CreatorManager.loadForEdit({ id: null, data: draft });
+      ToastSystem.show('Rascunho restaurado automaticamente.');
+    }, showCreatorScreen);
   }
 
+  // The one draft would take the edited quiz's changes, so a draft already stored goes only when the user agrees.
   function editQuiz(event, element) {
     const entry = StorageManager.getById(element.dataset.id);
     if (!entry) return;
-    CreatorManager.loadForEdit(entry);
-    ScreenManager.change(CONFIG.ELEMENTS.CREATOR_SCREEN);
+    const edit = () => {
+      CreatorManager.loadForEdit(entry);
+      settleCreatorChanges();
+      showCreatorScreen();
+    };
+    keepCreatorChanges(() => {
+      const draft = StorageManager.getDraft();
+      if (!draft) {
+        edit();
+        return;
+      }
+      ModalManager.confirm(
+        `Há um rascunho não salvo ("${titleOf(draft)}"). Editar "${titleOf(entry.data)}" descarta esse rascunho. Deseja continuar?`,
+        () => {
+          StorageManager.clearDraft();
+          settleCreatorChanges();
+          edit();
+        },
+        { title: 'DESCARTAR RASCUNHO', confirmText: 'DESCARTAR E EDITAR', cancelText: 'CANCELAR' },
+      );
+    });
   }
 
   function confirmDiscardDraft() {
-    ModalManager.confirm('Descartar rascunho atual? Esta ação não pode ser desfeita.', () => CreatorManager.discardDraft());
+    ModalManager.confirm('Descartar rascunho atual? Esta ação não pode ser desfeita.', () => {
+      settleCreatorChanges();
+      CreatorManager.discardDraft();
+    });
   }
 
   // An untitled quiz is no valid quiz: the next load would drop it from the library, and no folder reads its file.
@@ -482,6 +548,7 @@ window.addEventListener('load', async () => {
     ToastSystem.show('Simulado atualizado na biblioteca!', 'success');
     CreatorManager._editingId = null;
     StorageManager.clearDraft();
+    settleCreatorChanges();
   }
 
   // A quiz of a mapped folder is read from its file at every start, so its edit is saved into that file.
@@ -529,6 +596,7 @@ window.addEventListener('load', async () => {
     }
     CreatorManager._editingId = result.id;
     StorageManager.clearDraft();
+    settleCreatorChanges();
     const name = quiz.nomeSimulado;
     if (window.__HOST__) {
       let path = null;
@@ -574,6 +642,7 @@ window.addEventListener('load', async () => {
     }
     CreatorManager._editingId = result.id;
     StorageManager.clearDraft();
+    settleCreatorChanges();
     ToastSystem.show('Simulado salvo! Iniciando...', 'success');
     ScreenManager.loadQuiz(quiz, result.id);
   }
@@ -718,4 +787,6 @@ window.addEventListener('load', async () => {
   });
   document.addEventListener('keydown', onShortcutKey);
   document.addEventListener('input', _scheduleAutosave);
+  window.addEventListener('studara:creator-change', _scheduleAutosave);
+  window.addEventListener('studara:window-closing', storeCreatorChanges);
 });

@@ -1,6 +1,7 @@
 // The creator in the real program: a quiz written with the keyboard and the mouse, reordered by
 // dragging with the pointer, saved through the native save dialog into a folder, and found again
-// in the library after a restart; and a draft left to the autosave that survives a restart.
+// in the library after a restart; a draft left to the autosave that survives a restart; and a
+// keystroke that the window's close stores before the program ends.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -164,4 +165,43 @@ test('a draft typed in the creator is stored by the autosave and restored after 
   const notice = await visible(driver, '#creatorEditNotice');
   assert.equal(await notice.getAttribute('textContent'), 'Editando: Rascunho guardado');
   assert.equal(await driver.findElement(By.id('builderTitle')).getAttribute('value'), 'Rascunho guardado');
+});
+
+// The page gets at most half a second when the window closes; the rest is the window going and the
+// exit noticed by polling, which a busy two-core machine still does well inside this bound.
+const CLOSE_BOUND_MS = 2500;
+
+async function closeWithinBound(t, program) {
+  await program.closeWindow();
+  const closed = Date.now();
+  const { code } = await program.waitForExit(15000);
+  const took = Date.now() - closed;
+  t.diagnostic(`the program ended ${took} ms after the close`);
+  assert.equal(code, 0);
+  assert.ok(took < CLOSE_BOUND_MS, `the program ended ${took} ms after the close`);
+}
+
+test('a keystroke in the creator just before the window closes is in the draft after a restart', async (t) => {
+  const { profile, program } = await firstStart(t);
+  let { driver } = program;
+  await (await visible(driver, '.nav-item[data-action="show-creator"]')).click();
+  await typeInto(driver, '#builderTitle', 'Fechado a tempo');
+  // The 30 s autosave is far off: only the close can store the keystroke.
+  assert.equal(await driver.executeScript("return localStorage.getItem('studara_draft')"), null);
+
+  await closeWithinBound(t, program);
+  await program.stop();
+
+  ({ driver } = await restart(t, profile));
+  await (await visible(driver, '.nav-item[data-action="show-creator"]')).click();
+  const notice = await visible(driver, '#creatorEditNotice');
+  assert.equal(await notice.getAttribute('textContent'), 'Editando: Fechado a tempo');
+});
+
+test('a page that does not answer the close does not hold the program', async (t) => {
+  const { program } = await firstStart(t);
+  await program.driver.executeScript(
+    "window.addEventListener('studara:window-closing', () => { const end = Date.now() + 5000; while (Date.now() < end); });",
+  );
+  await closeWithinBound(t, program);
 });

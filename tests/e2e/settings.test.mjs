@@ -1,14 +1,17 @@
 // The settings screen in the real program: a folder mapped through the GTK folder chooser brings its
 // quizzes, and a backup saved through the save dialog brings everything back after a reset, which
-// also removes the service key from the keyring.
+// also removes the service key from the keyring; a backup name without ".json" gets it, and a folder
+// that refuses the backup is told.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import { startReturningUser, waitFor } from './support/program.mjs';
-import { answerDialog } from './support/file-dialogs.mjs';
+import { answerDialog, dialogWindow } from './support/file-dialogs.mjs';
 import { startPrivateKeyring } from './support/private-keyring.mjs';
 
 const quizFile = (title) => JSON.stringify({
@@ -120,4 +123,42 @@ test('a chosen folder, a backup through the save dialog, a reset and its restore
   await waitFor(async () => (await cardTitles(driver)).includes('Direito Penal'), { timeoutMs: 20000, what: 'the library back' });
   assert.deepEqual(await studaraTexts(driver), before);
   assert.equal(await driver.executeScript('return document.documentElement.dataset.theme'), 'light');
+});
+
+const run = promisify(execFile);
+
+const toasts = (driver) => driver.executeScript(
+  "return [...document.querySelectorAll('#toast-container .toast-message')].map((message) => message.textContent)",
+);
+
+async function exportBackupAs(driver, typedPath) {
+  await driver.executeScript("document.getElementById('toast-container').replaceChildren()");
+  await click(driver, '[data-action="export-backup"]');
+  await answerDialog('Salvar arquivo', typedPath, { nameField: true });
+}
+
+test('a backup named without ".json" is saved with it, asking before it replaces one; a folder that refuses it is told', async (t) => {
+  const work = await mkdtemp(path.join(tmpdir(), 'studara-backup-'));
+  t.after(() => rm(work, { recursive: true, force: true }));
+  const saved = path.join(work, 'meu backup.json');
+  const { driver } = await startReturningUser(t);
+  await click(driver, '.sidebar-nav [data-action="show-settings"]');
+
+  await exportBackupAs(driver, path.join(work, 'meu backup'));
+  await waitFor(() => readFile(saved, 'utf8').catch(() => null), { what: 'the backup with ".json" added' });
+  await waitFor(async () => (await toasts(driver)).includes('Backup exportado com sucesso!'), { what: 'the success told' });
+
+  // The same name again: the name with ".json" is taken, so the program asks before it replaces the file.
+  await driver.executeScript("localStorage.setItem('studara_theme', 'light')");
+  await exportBackupAs(driver, path.join(work, 'meu backup'));
+  const question = await dialogWindow('Substituir arquivo');
+  await run('xdotool', ['windowactivate', '--sync', question]);
+  await run('xdotool', ['key', 'Return']);
+  await waitFor(async () => JSON.parse(await readFile(saved, 'utf8')).studara_theme === 'light', { what: 'the backup replaced' });
+
+  // The kernel's /sys takes no new file from any user, root included.
+  await exportBackupAs(driver, '/sys/studara_backup');
+  const told = await waitFor(async () => (await toasts(driver)).find((text) => text.startsWith('Erro ao exportar backup')),
+    { what: 'the refused backup told' });
+  assert.match(told, /^Erro ao exportar backup: o arquivo não foi gravado \(.*\/sys\/studara_backup\.json.*\)\.$/);
 });

@@ -26,9 +26,19 @@ test('without STUDARA_AUTOMATION=1 the program refuses to be driven', async () =
 test('Ctrl+C in the terminal (SIGINT) and SIGTERM end the program as closing its window does', async (t) => {
   for (const signal of ['SIGINT', 'SIGTERM']) {
     await t.test(signal, async (t2) => {
-      const program = await startProgram(t2);
+      const profile = await createProfile();
+      t2.after(() => profile.remove());
+      const program = await startProgram(t2, { profile });
+      // The page gets its last moment before the window goes, as with the close box.
+      await program.driver.executeScript(
+        "const name = arguments[0]; window.addEventListener('studara:window-closing', () => localStorage.setItem('studara_e2e_farewell', name));",
+        signal,
+      );
       process.kill(program.pid, signal);
       assert.deepEqual(await program.waitForExit(15000), { code: 0, stderr: '' });
+      await program.stop();
+      const next = await startProgram(t2, { profile });
+      assert.equal(await next.driver.executeScript("return localStorage.getItem('studara_e2e_farewell')"), signal);
     });
   }
 });

@@ -1,14 +1,30 @@
-// The creator's draft: the 30 s autosave after any input, Ctrl+S, the restore and the discard.
+// The creator's draft: the 30 s autosave after any input or change of the editor, Ctrl+S, the restore,
+// the discard, and the changes kept when the editor is emptied, filled anew or its window closes.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startPageHarness } from '../support/browser.mjs';
 import { toastTexts, confirmDialog } from '../support/library-fixtures.mjs';
-import { openCreator, fillMeta } from '../support/creator-page.mjs';
+import { entry, card } from '../support/library-fixtures.mjs';
+import { openCreator, openPage, fillMeta, saveQuestion } from '../support/creator-page.mjs';
 
 const harness = await startPageHarness();
 after(() => harness.close());
 
 const storedDraft = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('studara_draft')));
+const built = (page) => page.evaluate(() => CreatorManager.buildQuizObject());
+const question = (enunciado) => ({ id: 1, enunciado, tipo: 'unica', alternativas: [{ id: 'a', texto: 'Sim' }, { id: 'b', texto: 'Não' }], respostasCorretas: ['a'] });
+const threeQuestions = {
+  nomeSimulado: 'Guardado', descricao: '', tags: [],
+  questoes: ['Primeira pergunta', 'Segunda pergunta', 'Terceira pergunta'].map((text, i) => ({ ...question(text), id: i + 1 })),
+};
+const windowClosing = (page) => page.evaluate(() => window.dispatchEvent(new Event('studara:window-closing')));
+
+// The generic dialog's message, answered with its cancel button.
+async function cancelDialog(page) {
+  const message = await page.locator('#customModal:not(.hidden) #modalMessage').textContent();
+  await page.locator('#modalBtnCancel').click();
+  return message;
+}
 
 test('any input restarts the one 30 s autosave, which stores the creator\'s quiz on whatever screen is shown', async () => {
   const { page, context, errors } = await openCreator(harness);
@@ -72,12 +88,8 @@ test('"Novo Simulado" restores the stored draft, and "Descartar" drops it after 
   assert.equal(await page.textContent('#creatorEditNotice'), 'Editando: Guardado');
   assert.deepEqual(await page.evaluate(() => [CreatorManager._editingId, CreatorManager.buildQuizObject()]), [null, draft]);
 
-  // Opening the creator again before the autosave loses the newer edits to the stored draft.
   await page.click('#btnEditMeta');
   await page.fill('#builderTitle', 'Mudado');
-  await page.click('.nav-item[data-action="show-creator"]');
-  assert.equal(await page.inputValue('#builderTitle'), 'Guardado');
-
   await page.click('#btnDiscardDraft');
   assert.equal(await confirmDialog(page), 'Descartar rascunho atual? Esta ação não pode ser desfeita.');
   assert.equal(await storedDraft(page), null);
@@ -87,9 +99,110 @@ test('"Novo Simulado" restores the stored draft, and "Descartar" drops it after 
   await page.clock.runFor(30_000);
   assert.equal(await storedDraft(page), null);
 
-  await fillMeta(page, { title: 'Sem rascunho' });
-  await page.click('#questionEditModal [data-action="close-modal"]');
   await page.click('.nav-item[data-action="show-creator"]');
   assert.equal(await page.inputValue('#builderTitle'), '');
+  await context.close();
+});
+
+test('a card added, moved, removed or saved from its dialog restarts the one 30 s autosave, as a keystroke does', async () => {
+  const { page, context, errors } = await openCreator(harness, { studara_draft: threeQuestions });
+  const cards = page.locator('#builderQuestionsList > .builder-card');
+  // None of these types into a field: the edited statement is set without an input event.
+  const changes = {
+    'a card removed': () => cards.nth(2).locator('[data-action="remove-question"]').click(),
+    'a card moved': () => cards.nth(0).dragTo(cards.nth(1)),
+    'a question saved': async () => {
+      await cards.nth(0).locator('.q-snippet').click();
+      await page.evaluate(() => { editEnunciado.value = 'Pergunta reescrita'; CreatorManager._validateEditModal(); });
+      await saveQuestion(page);
+    },
+    'a card added': async () => {
+      await page.click('#btnAddQuestion');
+      await page.clock.runFor(100);
+      await page.click('#questionEditModal [data-action="close-modal"]');
+    },
+  };
+  for (const [change, make] of Object.entries(changes)) {
+    const before = await storedDraft(page);
+    await make();
+    const after = await built(page);
+    assert.notDeepEqual(after, before, change);
+    await page.clock.runFor(29_000);
+    assert.deepEqual(await storedDraft(page), before, change);
+    await page.clock.runFor(1_000);
+    assert.deepEqual(await storedDraft(page), after, change);
+  }
+  assert.deepEqual((await storedDraft(page)).questoes.map((q) => q.enunciado), ['Pergunta reescrita', 'Primeira pergunta', '']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('"Novo Simulado" and the closing window store the changes the autosave has not stored yet', async () => {
+  const { page, context } = await openCreator(harness, { studara_draft: threeQuestions });
+  await page.click('#btnEditMeta');
+  await page.fill('#builderTitle', 'Mudado');
+  await page.click('.nav-item[data-action="show-creator"]');
+  assert.equal(await page.inputValue('#builderTitle'), 'Mudado');
+  assert.equal((await storedDraft(page)).nomeSimulado, 'Mudado');
+
+  await page.locator('#builderQuestionsList [data-action="remove-question"]').first().click();
+  await windowClosing(page);
+  assert.deepEqual(await storedDraft(page), await built(page));
+  assert.equal((await storedDraft(page)).questoes.length, 2);
+  // Nothing changed since: a close writes nothing.
+  await page.evaluate(() => localStorage.removeItem('studara_draft'));
+  await windowClosing(page);
+  assert.equal(await storedDraft(page), null);
+
+  // A quiz saved to the library is not pending work: the next "Novo Simulado" starts empty.
+  await page.click('#btnEditMeta');
+  await page.fill('#builderDesc', 'salvo');
+  await page.click('#btnStartQuiz');
+  await page.click('.nav-item[data-action="show-creator"]');
+  await windowClosing(page);
+  assert.deepEqual([await page.inputValue('#builderTitle'), await storedDraft(page)], ['', null]);
+  await context.close();
+});
+
+test('"Editar" on a library quiz first stores the creator\'s changes, and replaces the draft only when the user agrees', async () => {
+  const { page, context } = await openPage(harness, { studara_library: [entry('quiz_1_penal', 'Direito Penal')] });
+  const editPenal = async () => {
+    await page.click('.nav-item[data-action="show-library"]');
+    await card(page, 'Direito Penal').locator('[data-action="toggle-card-menu"]').click();
+    await card(page, 'Direito Penal').locator('[data-action="edit-quiz"]').click();
+  };
+  await page.click('.nav-item[data-action="show-creator"]');
+  await fillMeta(page, { title: 'Meu rascunho' });
+  await page.click('#questionEditModal [data-action="close-modal"]');
+
+  await editPenal();
+  assert.equal(await cancelDialog(page),
+    'Há um rascunho não salvo ("Meu rascunho"). Editar "Direito Penal" descarta esse rascunho. Deseja continuar?');
+  assert.equal((await storedDraft(page)).nomeSimulado, 'Meu rascunho');
+  assert.equal(await page.isVisible('#libraryScreen'), true);
+
+  await editPenal();
+  await confirmDialog(page);
+  assert.equal(await storedDraft(page), null);
+  assert.deepEqual(await page.evaluate(() => [builderTitle.value, CreatorManager._editingId]), ['Direito Penal', 'quiz_1_penal']);
+  await context.close();
+});
+
+test('changes that cannot be stored as the draft go only when the user agrees', async () => {
+  const { page, context } = await openCreator(harness, { studara_draft: threeQuestions });
+  await page.click('#btnEditMeta');
+  await page.fill('#builderTitle', '  ');
+  await page.click('.nav-item[data-action="show-creator"]');
+  assert.equal(await cancelDialog(page),
+    'As alterações do criador não foram guardadas como rascunho: o simulado em edição não tem título. Descartá-las?');
+  assert.deepEqual([await page.isVisible('#creatorScreen'), (await built(page)).questoes.length], [true, 3]);
+
+  await page.fill('#builderTitle', 'Com título');
+  await page.evaluate(() => { StorageManager.saveDraft = () => false; });
+  await page.click('.nav-item[data-action="show-creator"]');
+  assert.equal(await confirmDialog(page),
+    'As alterações do criador não foram guardadas como rascunho: o armazenamento local está cheio. Descartá-las?');
+  assert.equal((await storedDraft(page)).nomeSimulado, 'Guardado');
+  assert.equal(await page.inputValue('#builderTitle'), 'Guardado');
   await context.close();
 });

@@ -228,3 +228,28 @@ test('without the host the backup is a download and the restore reads a chosen f
   assert.equal(await page.evaluate(() => localStorage.getItem('studara_theme')), 'light');
   await context.close();
 });
+
+test('a backup write that the folder refuses, and a backup file that cannot be read, are told', async () => {
+  const host = standInHost();
+  const refusal = 'Failed to create file “/home/ana/studara_backup.json.5PX0U2”: Permission denied';
+  const unreadable = 'Permission denied (os error 13): /home/ana/studara_backup.json';
+  const answer = host.answer;
+  host.answer = (name, args) => {
+    if (name === 'fs.writeTextFile') throw new Error(refusal);
+    if (name === 'fs.readTextFile') throw new Error(unreadable);
+    return answer(name, args);
+  };
+  const { page, context } = await openPage({ raw: { studara_first_visit: 'false' }, host });
+  const before = await studaraTexts(page);
+  const toastAfter = async (action) => {
+    await page.evaluate(() => document.getElementById('toast-container').replaceChildren());
+    await page.locator(`[data-action="${action}"]`).click();
+    await page.locator('#toast-container .toast').waitFor();
+    return toastTexts(page);
+  };
+  assert.deepEqual(await toastAfter('export-backup'), [`error: Erro ao exportar backup: o arquivo não foi gravado (${refusal}).`]);
+  assert.deepEqual(await toastAfter('import-backup'), [`error: Erro ao importar backup: o arquivo não pôde ser lido (${unreadable}).`]);
+  assert.equal(await page.isHidden('#customModal'), true);
+  assert.deepEqual(await studaraTexts(page), before);
+  await context.close();
+});

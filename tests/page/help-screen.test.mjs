@@ -123,7 +123,8 @@ test('a sidebar link marks itself, shows every article and scrolls its own to th
   // The top of an article against the top of the content column, in pixels.
   const offset = (id) => page.evaluate((section) => {
     const column = document.getElementById('helpContent');
-    return Math.round(document.getElementById(section).getBoundingClientRect().top - column.getBoundingClientRect().top);
+    // A fraction of a pixel above rounds to -0, which is no offset either.
+    return Math.round(document.getElementById(section).getBoundingClientRect().top - column.getBoundingClientRect().top) || 0;
   }, `help-section-${id}`);
 
   await page.click('[data-action="help-navigate"][data-section="faq"]');

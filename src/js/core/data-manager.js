@@ -172,7 +172,18 @@ window.DataManager = {
       ToastSystem.show('Backup exportado com sucesso!', 'info');
     } catch (error) {
       console.error('Backup export failed', error);
+      ToastSystem.show(`Erro ao exportar backup: o arquivo não foi gravado (${this._reason(error)}).`, 'error');
     }
+  },
+
+  // The system's words for a failure, whatever form the rejection took.
+  _reason(error) {
+    return error instanceof Error ? error.message : Utils.toText(error);
+  },
+
+  _unreadable(error) {
+    console.error('Backup import failed', error);
+    ToastSystem.show(`Erro ao importar backup: o arquivo não pôde ser lido (${this._reason(error)}).`, 'error');
   },
 
   _download(text) {
@@ -198,7 +209,7 @@ window.DataManager = {
       const text = await host.fs.readTextFile(path);
       this.restore(text);
     } catch (error) {
-      console.error('Backup import failed', error);
+      this._unreadable(error);
     }
   },
 
@@ -211,6 +222,7 @@ window.DataManager = {
       if (!file) return;
       const reader = new FileReader();
       reader.addEventListener('load', () => this.restore(String(reader.result)));
+      reader.addEventListener('error', () => this._unreadable(reader.error));
       reader.readAsText(file);
     });
     input.click();

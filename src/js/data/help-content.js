@@ -86,7 +86,7 @@ window.HELP_CONTENT = [
 <h3>Editar um simulado da Biblioteca</h3>
 <p>No menu do cartão, escolha <strong>Editar</strong>. O editor mostra o aviso "Editando:" com o título, e o botão passa a se chamar <strong>Salvar Alterações</strong>, que atualiza o simulado na Biblioteca.</p>
 <h3>Rascunho</h3>
-<p>Enquanto você escreve, o editor guarda um rascunho 30 segundos depois da última digitação, e <kbd>Ctrl</kbd> + <kbd>S</kbd> guarda na hora. O rascunho só é guardado quando o simulado tem título. Ao abrir <strong>Novo Simulado</strong> de novo, o rascunho é restaurado automaticamente; <strong>Descartar</strong> apaga o rascunho e limpa o editor.</p>
+<p>Enquanto você escreve, o editor guarda um rascunho 30 segundos depois da última alteração (digitar, adicionar, remover, mover ou salvar uma questão), e também ao fechar a janela; <kbd>Ctrl</kbd> + <kbd>S</kbd> guarda na hora. O rascunho só é guardado quando o simulado tem título; sem título, o programa pergunta antes de descartar as alterações. Ao abrir <strong>Novo Simulado</strong> de novo, o rascunho é restaurado automaticamente, com as últimas alterações; <strong>Editar</strong> um simulado da Biblioteca pergunta antes de substituir o rascunho guardado, e <strong>Descartar</strong> apaga o rascunho e limpa o editor.</p>
 <div class="tip-box"><strong>Dica:</strong> <strong>Visualizar</strong> mostra o simulado como ficará no arquivo <code>.json</code>, com o botão <strong>COPIAR</strong> para levá-lo a outro lugar.</div>
 `,
   },

@@ -37,6 +37,20 @@ window.CreatorManager = {
     return String(number).padStart(2, '0');
   },
 
+  // Changes that fire no input event (cards added, removed, moved or saved) are announced, so the
+  // autosave hears of every change of the editor.
+  _changed() {
+    window.dispatchEvent(new CustomEvent('studara:creator-change'));
+  },
+
+  // Nothing typed and no card: nothing to keep.
+  isEmpty() {
+    return this._cards().length === 0 && this._META_FIELDS.every((id) => {
+      const field = this._el(id);
+      return !field || field.value.trim() === '';
+    });
+  },
+
   // ----- General data -----
 
   reset() {
@@ -128,6 +142,7 @@ window.CreatorManager = {
     this._el('builderQuestionsList').append(card);
     this.validateGlobal();
     IconSystem.inject(card);
+    this._changed();
     setTimeout(() => this._openEditQuestion(this.questionCount - 1), this._OPEN_DELAY_MS);
   },
 
@@ -136,6 +151,7 @@ window.CreatorManager = {
     if (card) card.remove();
     this.renumberQuestions();
     this.validateGlobal();
+    this._changed();
   },
 
   _buildQuestionCard(question, number) {
@@ -251,6 +267,7 @@ window.CreatorManager = {
     if (source.compareDocumentPosition(target) & Node.DOCUMENT_POSITION_FOLLOWING) target.after(source);
     else target.before(source);
     this.renumberQuestions();
+    this._changed();
   },
 
   // ----- The quiz -----
@@ -402,6 +419,7 @@ window.CreatorManager = {
     this._updateCompactCard(index);
     this.validateGlobal();
     this._editingQuestionIndex = null;
+    this._changed();
   },
 
   // For attribute values.
