@@ -360,7 +360,7 @@ window.addEventListener('load', async () => {
         localStorage.clear();
         if (window.__HOST__) {
           try {
-            await __HOST__.core.invoke('delete_service_key');
+            await SettingsManager.callKeyStore('delete_service_key');
           } catch (error) {
             console.error('delete_service_key failed:', error);
           }
