@@ -158,3 +158,19 @@ test('a key store that never answers a read: the card says so after 10 s, keeps 
   assert.equal(await notice.isHidden(), true, 'the typed key was stored');
   await context.close();
 });
+
+test('a reset whose key removal never answers still reloads the page after 10 s', async () => {
+  const { page, context, hostCalls } = await openAssistant(harness, fake, { host: { key: 'gsk_x', silent: ['delete_service_key'] } });
+  await showSettings(page);
+  await pauseClock(page);
+  await page.locator('[data-action="reset-app"]').click();
+  await page.locator('#modalBtnConfirm').click();
+  await page.evaluate(() => { window.__beforeReset = true; });
+  await page.clock.runFor(9900);
+  assert.equal(await page.evaluate(() => window.__beforeReset), true);
+  assert.ok((await hostCalls()).some((call) => call.command === 'delete_service_key'));
+  const reloaded = page.waitForEvent('load');
+  await page.clock.runFor(200);
+  await reloaded;
+  await context.close();
+});
