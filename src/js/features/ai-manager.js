@@ -164,7 +164,7 @@ window.AIManager = {
       throw new Error('A resposta da IA não pôde ser lida.');
     }
     if (text === null) {
-      throw new Error('A resposta da IA foi recusada: ela passa de 256 KB, muito mais do que uma justificativa (até 1.500 tokens).');
+      throw new Error(`A resposta da IA foi recusada: ela passa de ${AIManager.MAX_REPLY_BYTES / 1024} KB, muito mais do que uma justificativa (até 1.500 tokens).`);
     }
     try {
       return JSON.parse(text);

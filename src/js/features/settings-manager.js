@@ -117,7 +117,7 @@ window.SettingsManager = {
   // Why a key-store call failed, as the card tells it.
   _keyStoreReason(error) {
     return error instanceof Error && error.name === 'TimeoutError'
-      ? 'o chaveiro do sistema não respondeu em 10 segundos'
+      ? `o chaveiro do sistema não respondeu em ${SettingsManager.KEY_STORE_TIMEOUT_MS / 1000} segundos`
       : 'chaveiro ausente ou bloqueado';
   },
 
