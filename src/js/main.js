@@ -360,7 +360,7 @@ window.addEventListener('load', async () => {
         StorageManager.eraseAll();
         if (window.__HOST__) {
           try {
-            await __HOST__.core.invoke('delete_service_key');
+            await SettingsManager.callKeyStore('delete_service_key');
           } catch (error) {
             console.error('delete_service_key failed:', error);
           }
@@ -369,6 +369,46 @@ window.addEventListener('load', async () => {
       },
       { title: 'RESETAR APLICAÇÃO', confirmText: 'SIM, APAGAR TUDO', cancelText: 'CANCELAR' },
     );
+  }
+
+  // ---- Start-up waits ----
+
+  // A host call or a font service that never answers must not hold the page: past this, the start-up
+  // goes on with the fonts it has, and a late answer still completes them.
+  const STARTUP_WAIT_MS = 3000;
+  const INTERFACE_FONTS_QUERY = 'family=Inter:wght@400;600;800&family=JetBrains+Mono:wght@400;700&display=swap';
+
+  // The interface's web fonts; without the service the style sheet's fallback families apply.
+  function loadInterfaceFonts() {
+    const link = document.createElement('link');
+    link.rel = 'stylesheet';
+    link.href = `${CONFIG.SERVICES.WEB_FONT_ORIGIN}/css2?${INTERFACE_FONTS_QUERY}`;
+    const settled = new Promise((resolve) => {
+      link.addEventListener('load', resolve);
+      link.addEventListener('error', resolve);
+    });
+    document.head.append(link);
+    return settled;
+  }
+
+  // Whether the step ended within the wait.
+  function startupStep(promise, what) {
+    return Utils.within(promise, STARTUP_WAIT_MS, `${what}: no answer within ${STARTUP_WAIT_MS} ms`).then(
+      () => true,
+      (error) => {
+        console.warn('Start-up goes on without waiting longer:', error);
+        return false;
+      },
+    );
+  }
+
+  async function loadFonts() {
+    const [, catalogue] = await Promise.all([
+      startupStep(loadInterfaceFonts(), 'web-font style sheet'),
+      startupStep(DataManager.init(), 'installed fonts'),
+    ]);
+    // The grid is drawn with the fonts known so far; the late list draws it again when it comes.
+    if (!catalogue) DataManager.renderFontGrid();
   }
 
   // ---- Refused writes ----
@@ -764,7 +804,7 @@ window.addEventListener('load', async () => {
   };
 
   ThemeManager.init();
-  await DataManager.init();
+  await loadFonts();
   ToastSystem.init();
   EventDelegator.init();
   IconSystem.inject();

@@ -76,6 +76,39 @@ async function showSettings(driver) {
   return driver.findElement(By.id('groqApiKey'));
 }
 
+// Shows the toasts in a failure's message: they tell what the page said instead.
+async function withToasts(driver, promise) {
+  return promise.catch(async (error) => {
+    const shown = await driver.executeScript("return [...document.querySelectorAll('.toast-message')].map((m) => m.textContent)");
+    error.message += ` (toasts: ${JSON.stringify(shown)})`;
+    throw error;
+  });
+}
+
+// A one-question quiz in the library, started in study mode and answered, the page pointed at `fake`.
+async function answerStudyQuestion(driver, fake) {
+  const quiz = {
+    nomeSimulado: 'Assistente',
+    questoes: [{
+      id: 1, enunciado: 'Qual é a capital do Brasil?', tipo: 'unica',
+      alternativas: [{ id: 'a', texto: 'Brasília' }, { id: 'b', texto: 'Rio de Janeiro' }], respostasCorretas: ['a'],
+    }],
+  };
+  await driver.executeScript(`
+    localStorage.setItem('studara_library', JSON.stringify([{ id: 'quiz_1', data: arguments[0],
+      meta: { addedAt: 1, questionsCount: 1, timesPlayed: 0, lastPlayed: null, averageScore: 0, history: [], wrongQuestions: [] } }]));`, quiz);
+  await driver.navigate().refresh();
+  await driver.executeScript('CONFIG.SERVICES.CHAT_COMPLETION_ORIGIN = arguments[0]; CONFIG.SERVICES.FAVICON_ORIGIN = arguments[0];', fake.origin);
+  await waitFor(() => driver.executeScript("return document.querySelectorAll('.library-card').length === 1"), { what: 'the quiz card' });
+  await driver.findElement(By.css('.library-card [data-action="load-quiz"]')).click();
+  await waitFor(() => driver.executeScript("return !document.getElementById('quizOptionsModal').classList.contains('hidden')"),
+    { timeoutMs: 20000, what: 'the options dialog' });
+  await driver.findElement(By.css('[data-action="confirm-quiz-options"]')).click();
+  await waitFor(() => driver.executeScript("return document.querySelectorAll('#questionContainer .alternative').length === 2"), { timeoutMs: 20000, what: 'the question' });
+  await driver.findElement(By.css('#questionContainer .alternative')).click();
+  await driver.findElement(By.id('confirmBtn')).click();
+}
+
 test('the key goes to the Secret Service, and a study answer is explained by the service', async (t) => {
   await startKeyring(t);
   const fake = await startFakeChatService();
@@ -102,37 +135,14 @@ test('the key goes to the Secret Service, and a study answer is explained by the
   const { driver } = program;
   await waitFor(async () => (await (await showSettings(driver)).getAttribute('value')) === KEY, { what: 'the key in the card after a restart' });
 
-  const quiz = {
-    nomeSimulado: 'Assistente',
-    questoes: [{
-      id: 1, enunciado: 'Qual é a capital do Brasil?', tipo: 'unica',
-      alternativas: [{ id: 'a', texto: 'Brasília' }, { id: 'b', texto: 'Rio de Janeiro' }], respostasCorretas: ['a'],
-    }],
-  };
-  await driver.executeScript(`
-    localStorage.setItem('studara_library', JSON.stringify([{ id: 'quiz_1', data: arguments[0],
-      meta: { addedAt: 1, questionsCount: 1, timesPlayed: 0, lastPlayed: null, averageScore: 0, history: [], wrongQuestions: [] } }]));`, quiz);
-  await driver.navigate().refresh();
-  await driver.executeScript('CONFIG.SERVICES.CHAT_COMPLETION_ORIGIN = arguments[0]; CONFIG.SERVICES.FAVICON_ORIGIN = arguments[0];', fake.origin);
-  await waitFor(() => driver.executeScript("return document.querySelectorAll('.library-card').length === 1"), { what: 'the quiz card' });
-  await driver.findElement(By.css('.library-card [data-action="load-quiz"]')).click();
-  await waitFor(() => driver.executeScript("return !document.getElementById('quizOptionsModal').classList.contains('hidden')"),
-    { timeoutMs: 20000, what: 'the options dialog' });
-  await driver.findElement(By.css('[data-action="confirm-quiz-options"]')).click();
-  await waitFor(() => driver.executeScript("return document.querySelectorAll('#questionContainer .alternative').length === 2"), { timeoutMs: 20000, what: 'the question' });
-  await driver.findElement(By.css('#questionContainer .alternative')).click();
-  await driver.findElement(By.id('confirmBtn')).click();
+  await answerStudyQuestion(driver, fake);
 
   fake.answerContent(JSON.stringify({ A: { justificativa: 'Brasília é a capital desde 1960.', link_doc: LINK }, B: 'O Rio foi a capital antes.' }));
   await driver.findElement(By.css('[data-action="request-justification"]')).click();
-  const parts = await waitFor(async () => {
+  const parts = await withToasts(driver, waitFor(async () => {
     const texts = await driver.executeScript("return [...document.querySelectorAll('#aiJustificationContainer .justification-part > :first-child')].map((p) => p.textContent)");
     return texts.length === 2 && texts;
-  }, { timeoutMs: 20000, what: 'the explanation' }).catch(async (error) => {
-    const shown = await driver.executeScript("return [...document.querySelectorAll('.toast-message')].map((m) => m.textContent)");
-    error.message += ` (toasts: ${JSON.stringify(shown)})`;
-    throw error;
-  });
+  }, { timeoutMs: 20000, what: 'the explanation' }));
   assert.deepEqual(parts, ['Alternativa A: Brasília é a capital desde 1960.', 'Alternativa B: O Rio foi a capital antes.']);
   await waitFor(() => driver.executeScript(
     "const b = document.querySelector('#aiJustificationContainer .js-link-btn'); return b && b.textContent.trim() === 'Página de teste' && b.dataset.url === arguments[0];", LINK),
@@ -150,4 +160,47 @@ test('the key goes to the Secret Service, and a study answer is explained by the
   assert.ok(stored.includes('studara_ai_cache'), 'the explanation is cached');
   assert.ok(!stored.includes(KEY), 'the page keeps no key');
   assert.deepEqual(await filesHolding(program.profile.root, KEY), [], 'nor does any file of the profile');
+});
+
+// Milliseconds until the page runs a script: what a click waits for on a frozen page.
+async function answerTime(driver) {
+  const started = Date.now();
+  await driver.executeScript('return 1');
+  return Date.now() - started;
+}
+
+test('a megabyte in one run is refused at once and cached nowhere, and a long kept run is drawn in a few seconds', async (t) => {
+  await startKeyring(t);
+  const fake = await startFakeChatService();
+  t.after(() => fake.close());
+  const { driver } = await startReturningUser(t);
+  await (await showSettings(driver)).sendKeys(KEY);
+  await waitFor(async () => (await storedKeyItems()).length === 1, { what: 'the key in the Secret Service' });
+  await answerStudyQuestion(driver, fake);
+
+  // Bounds that a slow, busy 2-core machine meets; laying out such a run took 12 s before.
+  const BOUND_MS = 8000;
+  fake.answerContent(JSON.stringify({ A: 'x'.repeat(1 << 20) }));
+  let started = Date.now();
+  await driver.findElement(By.css('[data-action="request-justification"]')).click();
+  await withToasts(driver, waitFor(() => driver.executeScript(
+    "return [...document.querySelectorAll('.toast-message')].some((m) => m.textContent.startsWith('A resposta da IA foi recusada'))"),
+  { timeoutMs: BOUND_MS, what: 'the refusal' }));
+  const refused = Date.now() - started;
+  assert.equal(await driver.executeScript("return localStorage.getItem('studara_ai_cache')"), null, 'nothing is cached');
+
+  const run = 'y'.repeat(200 * 1024);
+  fake.answerContent(JSON.stringify({ A: run, B: 'Curta.' }));
+  // The refusal's toast would take the click.
+  await driver.executeScript("document.getElementById('toast-container').replaceChildren()");
+  started = Date.now();
+  await driver.findElement(By.css('[data-action="request-justification"]')).click();
+  await withToasts(driver, waitFor(() => driver.executeScript(
+    "const parts = document.querySelectorAll('#aiJustificationContainer .justification-part'); return parts.length === 2 && parts[0].getBoundingClientRect().height > 0"),
+  { timeoutMs: BOUND_MS, what: 'the explanation' }));
+  const drawn = Date.now() - started;
+  const responsive = await answerTime(driver);
+  assert.equal(await driver.executeScript("return document.querySelector('#aiJustificationContainer .justification-part').textContent"), `Alternativa A: ${run}`);
+  assert.ok(responsive < 1000, `the page answers in ${responsive} ms`);
+  console.log(`1 MB refused in ${refused} ms; 200 KB run drawn in ${drawn} ms; then a script ran in ${responsive} ms`);
 });

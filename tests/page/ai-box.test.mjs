@@ -151,3 +151,35 @@ test('without the host every title comes from the address', async () => {
   await page.locator('#drawn .js-link-btn', { hasText: 'RIO GRANDE' }).waitFor();
   await context.close();
 });
+
+test('a long unbroken run is drawn in short pieces with break opportunities, its text unchanged', async () => {
+  const { page, context, errors } = await openAssistant(harness, fake);
+  const emoji = `z${'😀'.repeat(40)}`;
+  const cases = [
+    { structured: true, parts: [{ letter: 'A', text: `Veja ${'x'.repeat(100000)} e https://exemplo.org/${'a'.repeat(70)}`, cls: 'correct-part' }] },
+    { structured: false, justificativa: `curto\n${'y'.repeat(65)}\n${emoji}`, link_doc: '' },
+  ];
+  const drawn = await page.evaluate((explanations) => explanations.map((explanation) => {
+    const box = document.createElement('div');
+    box.innerHTML = QuizRenderer._renderJustificationContent(explanation);
+    const block = box.querySelector('.justification-part > div, .justification-plain-text');
+    const walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+    let longest = 0;
+    let split = false;
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (const run of node.data.match(/\S+/g) || []) longest = Math.max(longest, run.length);
+      split ||= /^[\uDC00-\uDFFF]/.test(node.data);
+    }
+    const lines = [...block.childNodes].map((node) => (node.nodeName === 'BR' ? '\n' : node.textContent)).join('');
+    return { lines, longest, split, breaks: [...block.children].map((child) => child.nodeName).filter((name) => name !== 'STRONG' && name !== 'BR'), wbr: block.querySelectorAll('wbr').length };
+  }), cases);
+  const [part, plain] = drawn;
+  assert.equal(part.lines, `Alternativa A: ${cases[0].parts[0].text}`);
+  assert.ok(part.longest <= 64 && part.wbr >= 100000 / 64, JSON.stringify({ longest: part.longest, wbr: part.wbr }));
+  assert.ok(part.breaks.every((name) => name === 'WBR'));
+  assert.equal(plain.lines, cases[1].justificativa);
+  assert.equal(plain.split, false, 'a surrogate pair stays whole');
+  assert.ok(plain.longest <= 65 && plain.wbr === 2, JSON.stringify(plain));
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -115,6 +115,18 @@ test('a shuffled question goes out byte for byte, once, with the key only in its
   await context.close();
 });
 
+const TOO_LONG = 'A resposta da IA foi recusada: ela passa de 256 KB, muito mais do que uma justificativa (até 1.500 tokens).';
+
+// Writes JSON text until the page stops reading.
+function endlessReply(res) {
+  res.writeHead(200, { 'Content-Type': 'application/json' });
+  res.write('{"choices": [{"message": {"content": "');
+  const more = () => {
+    if (!res.destroyed) res.write('x'.repeat(64 * 1024), () => setTimeout(more, 1));
+  };
+  more();
+}
+
 test('every failure is told in a toast and gives the button back, and nothing is cached', async () => {
   const { page, context } = await openAssistant(harness, fake, {
     entries: [entry('quiz_f', quiz('Falhas', 1))],
@@ -130,6 +142,9 @@ test('every failure is told in a toast and gives the button back, and nothing is
     [(res) => sendJson(res, 200, { choices: [] }), 'A resposta da IA veio sem conteúdo.'],
     [(res) => sendJson(res, 200, { choices: [{ message: { content: 42 } }] }), 'A resposta da IA veio sem conteúdo.'],
     [(res) => sendJson(res, 200, '{"choices": [', 'application/json; charset=utf-8'), 'A resposta da IA não pôde ser lida.'],
+    // Far more than the 1,500 tokens asked for: one unbroken megabyte, and a body that never ends.
+    [(res) => sendJson(res, 200, completion(JSON.stringify({ A: 'x'.repeat(1 << 20) }))), TOO_LONG],
+    [endlessReply, TOO_LONG],
     // A service that cannot be reached at all.
     ['http://127.0.0.1:9', /^Não foi possível contatar o serviço de IA \(.+\)\.$/],
   ];

@@ -2,9 +2,10 @@
 // key store (or, without the host, in memory), the key of an earlier version moved out.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 import { startFakeChatService } from '../support/fake-chat-service.mjs';
 import { openAssistant } from '../support/assistant-page.mjs';
+import { entry, quiz } from '../support/quiz-page.mjs';
 
 const harness = await startPageHarness();
 const fake = await startFakeChatService();
@@ -101,4 +102,75 @@ test('a key of an earlier version is moved out of the record into the key store'
   assert.equal((await config(noHost.page)).apiKey, 'não-é-base64!');
   assert.equal(await record(noHost.page), '{"detailLevel":"advanced","aiModel":"llama-3.3-70b-versatile"}');
   await noHost.context.close();
+});
+
+// What a request for the first question of the seeded quiz ends in: its error text, or the key it was sent with.
+const request = (page) => page.evaluate(() => AIManager.getJustification(StorageManager.getLibrary()[0].data.questoes[0], 0)
+  .then(() => 'sent', (error) => error.message));
+const SILENT = 'o chaveiro do sistema não respondeu em 10 segundos';
+
+test('a key store that never answers a write: the card says so after 10 s, and requests say the same', async () => {
+  const { page, context } = await openAssistant(harness, fake, {
+    entries: [entry('quiz_s', quiz('Chaveiro', 1))],
+    host: { silent: ['store_service_key'] },
+  });
+  await showSettings(page);
+  await pauseClock(page);
+  const { key, notice } = card(page);
+  await key.fill('gsk_nunca_guardada');
+  const asked = request(page);
+  await page.clock.runFor(9900);
+  assert.equal(await notice.isHidden(), true, 'nothing is told before the bound');
+  await page.clock.runFor(200);
+  await notice.waitFor();
+  assert.equal(await notice.textContent(),
+    `A chave não pôde ser guardada no chaveiro do sistema (${SILENT}). As justificativas não poderão ser solicitadas.`);
+  const refusal = 'A chave da API não foi guardada no chaveiro do sistema. Vá em Configurações.';
+  assert.equal(await asked, refusal, 'a request made meanwhile waited for the write');
+  assert.equal(await request(page), refusal);
+  assert.equal(fake.requests.length, 0);
+  await context.close();
+});
+
+test('a key store that never answers a read: the card says so after 10 s, keeps a key typed meanwhile, and a request says the same', async () => {
+  const { page, context } = await openAssistant(harness, fake, {
+    entries: [entry('quiz_r', quiz('Leitura', 1))],
+    host: { key: 'gsk_antiga', silent: ['read_service_key'] },
+  });
+  await pauseClock(page);
+  await showSettings(page);
+  const { key, notice } = card(page);
+  await page.clock.runFor(10100);
+  await notice.waitFor();
+  const unread = `A chave não pôde ser lida do chaveiro do sistema (${SILENT}).`;
+  assert.equal(await notice.textContent(), unread);
+  assert.equal(await key.inputValue(), '');
+
+  const asked = request(page);
+  await page.clock.runFor(10100);
+  assert.equal(await asked, `${unread} Vá em Configurações.`);
+
+  await page.locator('.nav-item[data-action="show-library"]').click();
+  await showSettings(page);
+  await key.fill('gsk_digitada');
+  await page.clock.runFor(10100);
+  assert.equal(await key.inputValue(), 'gsk_digitada', 'the late read does not undo the typing');
+  assert.equal(await notice.isHidden(), true, 'the typed key was stored');
+  await context.close();
+});
+
+test('a reset whose key removal never answers still reloads the page after 10 s', async () => {
+  const { page, context, hostCalls } = await openAssistant(harness, fake, { host: { key: 'gsk_x', silent: ['delete_service_key'] } });
+  await showSettings(page);
+  await pauseClock(page);
+  await page.locator('[data-action="reset-app"]').click();
+  await page.locator('#modalBtnConfirm').click();
+  await page.evaluate(() => { window.__beforeReset = true; });
+  await page.clock.runFor(9900);
+  assert.equal(await page.evaluate(() => window.__beforeReset), true);
+  assert.ok((await hostCalls()).some((call) => call.command === 'delete_service_key'));
+  const reloaded = page.waitForEvent('load');
+  await page.clock.runFor(200);
+  await reloaded;
+  await context.close();
 });

@@ -2,7 +2,8 @@
 // stand-in host with a key store and reference pages, for the explanations assistant's tests.
 import { startFromCard, answer } from './quiz-page.mjs';
 
-// Runs in the page before its scripts. `host`: { key, refuseKeys, pages: { url: html } }, or null.
+// Runs in the page before its scripts. `host`: { key, refuseKeys, silent: [command], pages: { url: html } },
+// or null; the commands in `silent` never answer.
 function prepare({ values, host }) {
   if (!sessionStorage.getItem('assistant-test-seeded')) {
     sessionStorage.setItem('assistant-test-seeded', '1');
@@ -20,7 +21,7 @@ function prepare({ values, host }) {
     };
   }
   if (!host) return;
-  const state = { key: host.key ?? null, refuseKeys: Boolean(host.refuseKeys), pages: host.pages || {}, calls: [] };
+  const state = { key: host.key ?? null, refuseKeys: Boolean(host.refuseKeys), silent: host.silent || [], pages: host.pages || {}, calls: [] };
   window.__host = state;
   const refusal = 'Cannot create an item in a locked collection (os error 1)';
   const commands = {
@@ -47,6 +48,7 @@ function prepare({ values, host }) {
       invoke(command, args = {}) {
         state.calls.push({ command, args });
         if (!commands[command]) return Promise.reject(`Command ${command} not found`);
+        if (state.silent.includes(command)) return new Promise(() => {});
         return Promise.resolve(commands[command](args));
       },
     },

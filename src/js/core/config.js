@@ -110,6 +110,20 @@ window.Utils = {
     return Math.abs(h).toString(36);
   },
 
+  // Settles as `promise` does, or rejects with a TimeoutError carrying `message` once `ms` have
+  // passed without an answer; the promise itself goes on and its late outcome is dropped.
+  within(promise, ms, message) {
+    let timer;
+    const limit = new Promise((resolve, reject) => {
+      timer = setTimeout(() => {
+        const error = new Error(message);
+        error.name = 'TimeoutError';
+        reject(error);
+      }, ms);
+    });
+    return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+  },
+
   // Key of a question's cached explanation: long ids (UUIDs and the like) are trusted as unique,
   // short ones repeat from quiz to quiz, so the statement decides.
   getQuestionId(question, index) {

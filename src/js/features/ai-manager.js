@@ -6,6 +6,9 @@ window.AIManager = {
   DEFAULT_MODEL: 'llama-3.1-8b-instant',
   TIMEOUT_MS: 30000,
   CACHE_MAX_AGE_MS: 7 * 24 * 60 * 60 * 1000,
+  // The request asks for at most 1,500 tokens, some 6 KB of text in its JSON envelope; a reply many
+  // times that is no answer to it, and only the first bytes past this are ever read.
+  MAX_REPLY_BYTES: 256 * 1024,
 
   _PROFILES: {
     beginner: 'Aja como um professor paciente e extremamente detalhista. Explique cada conceito envolvido. Analise TODAS as alternativas (A, B, C, D...). Forneça uma explicação pedagógica para cada uma.',
@@ -143,7 +146,7 @@ window.AIManager = {
     if (response.status < 200 || response.status > 299) {
       let body = {};
       try {
-        body = await response.json();
+        body = JSON.parse(await AIManager._readReply(response));
       } catch {
         body = {};
       }
@@ -154,11 +157,41 @@ window.AIManager = {
     if (!(response.headers.get('Content-Type') || '').includes('application/json')) {
       throw new Error('Resposta inesperada da IA (formato inválido).');
     }
+    let text;
     try {
-      return await response.json();
+      text = await AIManager._readReply(response);
     } catch {
       throw new Error('A resposta da IA não pôde ser lida.');
     }
+    if (text === null) {
+      throw new Error(`A resposta da IA foi recusada: ela passa de ${AIManager.MAX_REPLY_BYTES / 1024} KB, muito mais do que uma justificativa (até 1.500 tokens).`);
+    }
+    try {
+      return JSON.parse(text);
+    } catch {
+      throw new Error('A resposta da IA não pôde ser lida.');
+    }
+  },
+
+  // The body as text, or null once it passes MAX_REPLY_BYTES; the rest of it is never read.
+  async _readReply(response) {
+    if (!response.body) return '';
+    const reader = response.body.getReader();
+    const decoder = new TextDecoder();
+    const pieces = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.byteLength;
+      if (size > AIManager.MAX_REPLY_BYTES) {
+        reader.cancel().catch(() => {});
+        return null;
+      }
+      pieces.push(decoder.decode(value, { stream: true }));
+    }
+    pieces.push(decoder.decode());
+    return pieces.join('');
   },
 
   _parseResponse(reply, question) {

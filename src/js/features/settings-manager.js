@@ -106,8 +106,26 @@ window.SettingsManager = {
   // The service key held by the page itself: always without the host, and with it only for a key
   // from an earlier version that the key store refused to take over.
   _memoryKey: '',
-  // Numbers the key-store calls, so the card only reports the outcome of the latest one.
+  // Numbers the key-store writes, so the card only reports the outcome of the latest one.
   _keyStoreCall: 0,
+  // The latest write's outcome, awaited by every request so that none runs on a key other than the
+  // one the card shows: "" once the key store confirmed it, else the request's refusal.
+  _keyWrite: Promise.resolve(''),
+  // A keyring that waits for a prompt nobody can answer would otherwise hold the call for ever.
+  KEY_STORE_TIMEOUT_MS: 10000,
+
+  // Every call to the key store answers within the bound, with the key store's answer or a rejection.
+  callKeyStore(command, args = {}) {
+    return Utils.within(StorageManager._invokeHost(command, args), SettingsManager.KEY_STORE_TIMEOUT_MS,
+      `${command}: no answer from the key store within ${SettingsManager.KEY_STORE_TIMEOUT_MS} ms`);
+  },
+
+  // Why a key-store call failed, as the card tells it.
+  _keyStoreReason(error) {
+    return error instanceof Error && error.name === 'TimeoutError'
+      ? `o chaveiro do sistema não respondeu em ${SettingsManager.KEY_STORE_TIMEOUT_MS / 1000} segundos`
+      : 'chaveiro ausente ou bloqueado';
+  },
 
   // The stored record, with a key of an earlier version moved out of it first; null without one.
   async _readAIRecord() {
@@ -132,7 +150,7 @@ window.SettingsManager = {
       return rest;
     }
     try {
-      await StorageManager._invokeHost('store_service_key', { key });
+      await SettingsManager.callKeyStore('store_service_key', { key });
       SettingsManager._memoryKey = '';
       StorageManager.set(CONFIG.STORAGE.AI_CONFIG_KEY, rest);
     } catch (error) {
@@ -152,16 +170,17 @@ window.SettingsManager = {
     }
   },
 
-  // The key as the key store (or, without the host, the page) holds it; "" when none is known.
+  // The key as the key store (or, without the host, the page) holds it, "" when none is known, and
+  // the card's notice for a key store that could not be read.
   async _readServiceKey() {
-    if (!StorageManager._host()) return SettingsManager._memoryKey;
+    if (!StorageManager._host()) return { key: SettingsManager._memoryKey, problem: '' };
     try {
-      const key = await StorageManager._invokeHost('read_service_key', {});
-      return typeof key === 'string' && key !== '' ? key : SettingsManager._memoryKey;
+      const key = await SettingsManager.callKeyStore('read_service_key');
+      return { key: typeof key === 'string' && key !== '' ? key : SettingsManager._memoryKey, problem: '' };
     } catch (error) {
       console.warn('read_service_key failed:', error);
-      SettingsManager._showKeyStoreProblem('A chave não pôde ser lida do chaveiro do sistema (chaveiro ausente ou bloqueado).');
-      return SettingsManager._memoryKey;
+      const problem = `A chave não pôde ser lida do chaveiro do sistema (${SettingsManager._keyStoreReason(error)}).`;
+      return { key: SettingsManager._memoryKey, problem };
     }
   },
 
@@ -173,10 +192,18 @@ window.SettingsManager = {
       if (level) level.value = record.detailLevel || SettingsManager._AI_DEFAULTS.detailLevel;
       if (model) model.value = record.aiModel || SettingsManager._AI_DEFAULTS.aiModel;
     }
-    SettingsManager._showKeyStoreProblem('');
-    const key = await SettingsManager._readServiceKey();
-    const field = document.getElementById('groqApiKey');
-    if (field) field.value = key;
+    // The card shows what the key store holds once the latest write has settled, and requests then
+    // go by the same. A key typed while the key store is read is newer than what is read, and its
+    // own outcome is the card's notice.
+    await SettingsManager._keyWrite;
+    const writes = SettingsManager._keyStoreCall;
+    const { key, problem } = await SettingsManager._readServiceKey();
+    if (writes === SettingsManager._keyStoreCall) {
+      const field = document.getElementById('groqApiKey');
+      if (field) field.value = key;
+      SettingsManager._showKeyStoreProblem(problem);
+      SettingsManager._keyWrite = Promise.resolve('');
+    }
     SettingsManager.updateCacheStats();
   },
 
@@ -197,16 +224,22 @@ window.SettingsManager = {
     SettingsManager._memoryKey = '';
     const call = ++SettingsManager._keyStoreCall;
     const command = key ? 'store_service_key' : 'delete_service_key';
-    StorageManager._invokeHost(command, key ? { key } : {}).then(
+    SettingsManager._keyWrite = SettingsManager.callKeyStore(command, key ? { key } : {}).then(
       () => {
         if (call === SettingsManager._keyStoreCall) SettingsManager._showKeyStoreProblem('');
+        return '';
       },
       (error) => {
         console.warn(`${command} failed:`, error);
-        if (call !== SettingsManager._keyStoreCall) return;
+        const refusal = key
+          ? 'A chave da API não foi guardada no chaveiro do sistema. Vá em Configurações.'
+          : 'API Key não configurada. Vá em Configurações.';
+        if (call !== SettingsManager._keyStoreCall) return refusal;
+        const reason = SettingsManager._keyStoreReason(error);
         SettingsManager._showKeyStoreProblem(key
-          ? 'A chave não pôde ser guardada no chaveiro do sistema (chaveiro ausente ou bloqueado). As justificativas não poderão ser solicitadas.'
-          : 'A chave não pôde ser removida do chaveiro do sistema (chaveiro ausente ou bloqueado).');
+          ? `A chave não pôde ser guardada no chaveiro do sistema (${reason}). As justificativas não poderão ser solicitadas.`
+          : `A chave não pôde ser removida do chaveiro do sistema (${reason}).`);
+        return refusal;
       },
     );
   },
@@ -219,12 +252,18 @@ window.SettingsManager = {
     notice.classList.toggle('hidden', !text);
   },
 
+  // Fails, with the card's own words, when the key the card shows is not the key store's.
   async getAIConfig() {
+    const refusal = await SettingsManager._keyWrite;
+    if (refusal) throw new Error(refusal);
     const record = await SettingsManager._readAIRecord();
     const settings = record
       ? { detailLevel: record.detailLevel, aiModel: record.aiModel }
       : { ...SettingsManager._AI_DEFAULTS };
-    settings.apiKey = await SettingsManager._readServiceKey();
+    const { key, problem } = await SettingsManager._readServiceKey();
+    if (problem) SettingsManager._showKeyStoreProblem(problem);
+    if (problem && !key) throw new Error(`${problem} Vá em Configurações.`);
+    settings.apiKey = key;
     return settings;
   },
 

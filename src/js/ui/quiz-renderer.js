@@ -229,7 +229,8 @@ window.QuizRenderer = {
         line.className = part.cls === 'correct-part' ? 'correct-part' : 'incorrect-part';
         const lead = document.createElement('strong');
         lead.textContent = `Alternativa ${String(part.letter ?? '')}:`;
-        line.append(lead, ` ${String(part.text ?? '')}`);
+        line.append(lead);
+        this._appendBreakable(line, ` ${String(part.text ?? '')}`);
         block.appendChild(line);
         const url = Sanitizer.sanitizeUrl(part.link);
         if (url) {
@@ -249,7 +250,7 @@ window.QuizRenderer = {
       block.className = 'justification-plain-text';
       text.split('\n').forEach((line, i) => {
         if (i > 0) block.appendChild(document.createElement('br'));
-        block.appendChild(document.createTextNode(line));
+        this._appendBreakable(block, line);
       });
       content.appendChild(block);
       const doc = record ? Sanitizer.sanitizeUrl(record.link_doc) : '';
@@ -262,6 +263,30 @@ window.QuizRenderer = {
     }
     if (links.length) setTimeout(() => this._loadLinkTitles(draw, links), 100);
     return content.outerHTML;
+  },
+
+  // Longest run drawn without a break opportunity.
+  _BREAKABLE_RUN: 64,
+
+  // The text, with a break opportunity (<wbr>) every _BREAKABLE_RUN characters of a run without
+  // spaces: WebKitGTK breaks one long run into lines in time that grows with the square of its
+  // length, and many short runs in linear time. The text itself, as read or copied, is unchanged.
+  _appendBreakable(parent, text) {
+    const size = this._BREAKABLE_RUN;
+    let shown = 0;
+    for (const { 0: run, index } of text.matchAll(new RegExp(`\\S{${size + 1},}`, 'g'))) {
+      if (index > shown) parent.append(text.slice(shown, index));
+      for (let start = 0; start < run.length;) {
+        let end = Math.min(start + size, run.length);
+        // A surrogate pair stays in one piece.
+        if (/[\uDC00-\uDFFF]/.test(run.charAt(end))) end += 1;
+        if (start > 0) parent.append(document.createElement('wbr'));
+        parent.append(run.slice(start, end));
+        start = end;
+      }
+      shown = index + run.length;
+    }
+    if (shown < text.length) parent.append(text.slice(shown));
   },
 
   // Each title arrives on its own; one that comes after a redraw is dropped.
