@@ -441,7 +441,7 @@ window.addEventListener('load', async () => {
     _autosaveTimer = setTimeout(_saveDraft, CONFIG.TIMINGS.AUTOSAVE_INTERVAL);
   }
 
-  // The editor's content is in the library, in the draft, or thrown away on purpose: no autosave is due.
+  // The editor was emptied, filled anew or thrown away on purpose: no autosave is due.
   function settleCreatorChanges() {
     clearTimeout(_autosaveTimer);
     _autosaveTimer = null;
@@ -588,7 +588,6 @@ window.addEventListener('load', async () => {
     ToastSystem.show('Simulado atualizado na biblioteca!', 'success');
     CreatorManager._editingId = null;
     StorageManager.clearDraft();
-    settleCreatorChanges();
   }
 
   // A quiz of a mapped folder is read from its file at every start, so its edit is saved into that file.
@@ -636,7 +635,6 @@ window.addEventListener('load', async () => {
     }
     CreatorManager._editingId = result.id;
     StorageManager.clearDraft();
-    settleCreatorChanges();
     const name = quiz.nomeSimulado;
     if (window.__HOST__) {
       let path = null;
@@ -682,7 +680,6 @@ window.addEventListener('load', async () => {
     }
     CreatorManager._editingId = result.id;
     StorageManager.clearDraft();
-    settleCreatorChanges();
     ToastSystem.show('Simulado salvo! Iniciando...', 'success');
     ScreenManager.loadQuiz(quiz, result.id);
   }
