@@ -80,6 +80,7 @@ test('the options dialog tells the exam time: two minutes per question', async (
 
 test('at 800×600 the dialog opens with no tooltip over "Exame"; moving to a choice shows its own', async () => {
   const { page, context } = await harness.open('/index.html', { viewport: { width: 800, height: 600 } });
+  await page.locator('.app-tooltip').waitFor({ state: 'attached' });
   await pauseClock(page);
   const tooltip = () => page.evaluate(() => {
     const element = document.querySelector('.app-tooltip');
@@ -91,7 +92,7 @@ test('at 800×600 the dialog opens with no tooltip over "Exame"; moving to a cho
     assert.equal(await tooltip(), null);
     await page.keyboard.press('ArrowDown');
     assert.equal(await tooltip(), 'Simula prova real: sem feedback até o final, com temporizador');
-    await page.keyboard.press('Escape');
+    await page.click('#quizOptionsModal [data-action="close-modal"]');
     await page.clock.runFor(100);
   }
   await context.close();
