@@ -259,11 +259,13 @@ window.addEventListener('load', async () => {
     QuizRenderer.renderQuestion();
   }
 
+  // The grid closes before the redraw: the focus that it hands back to its button would
+  // otherwise take the place of the new question's header.
   function jumpToQuestion(event, element) {
-    QuizEngine.goTo(Number.parseInt(element.dataset.index, 10));
-    showQuizScreen();
     const grid = document.getElementById('questionGridModal');
     if (grid && !grid.classList.contains('hidden')) ModalManager.close('questionGridModal');
+    QuizEngine.goTo(Number.parseInt(element.dataset.index, 10));
+    showQuizScreen();
   }
 
   function openQuestionGrid() {

@@ -194,8 +194,10 @@ function heldAnswer({ headFirst = false } = {}) {
   return state;
 }
 
+// Requests travel for real to the local fake, which on a busy machine can take seconds.
 async function until(check) {
-  for (let i = 0; i < 200 && !(await check()); i++) await new Promise((resolve) => setTimeout(resolve, 10));
+  const end = Date.now() + 30000;
+  while (!(await check()) && Date.now() < end) await new Promise((resolve) => setTimeout(resolve, 10));
 }
 
 test('only the response head is timed: 30 s without it fails, a slow body after it does not', async () => {

@@ -116,3 +116,20 @@ test('the statement takes at most 500 characters; a longer loaded one shows whol
   assert.equal((await dialogState(page)).counter, '519/500');
   await context.close();
 });
+
+test('at 800×600 a question of many alternatives scrolls inside the dialog, "SALVAR" in the window', async () => {
+  const { page, context } = await openCreator(harness, {}, { viewport: { width: 800, height: 600 } });
+  const alternativas = Array.from({ length: 8 }, (_, i) => ({ id: String.fromCharCode(97 + i), texto: `Alternativa ${i + 1}` }));
+  await openOn(page, { id: 1, enunciado: 'Uma questão de muitas alternativas', tipo: 'unica', alternativas, respostasCorretas: ['a'] });
+  const inWindow = (selector) => page.locator(selector).evaluate((element) => {
+    const box = element.getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= window.innerHeight;
+  });
+  assert.equal(await inWindow('#editSaveBtn'), true);
+  assert.equal(await inWindow('#editModalTitle'), true);
+  const last = '#editAlternativesContainer .edit-alternative-row:last-child .alt-text';
+  await page.locator(last).focus();
+  assert.equal(await inWindow(last), true, 'the body scrolls to the field in use');
+  assert.equal(await inWindow('#editSaveBtn'), true);
+  await context.close();
+});

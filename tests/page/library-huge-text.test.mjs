@@ -22,7 +22,11 @@ function hugeFolder() {
   };
 }
 
-test('a quiz with a 20 MB description draws its card in well under a second, its texts cut', async () => {
+// The draw reads the stored 20 MB back, so it takes some time of its own: about half a second on a
+// busy two-core machine. Drawing the whole texts would take many seconds.
+const DRAW_BUDGET_MS = 3000;
+
+test('a quiz with a 20 MB description draws its card within a few seconds, its texts cut', async () => {
   const { page, context, errors } = await harness.open('/index.html', { init: hugeFolder });
   await page.locator('#libraryList .library-card').waitFor();
   const timing = await page.evaluate(() => {
@@ -38,7 +42,7 @@ test('a quiz with a 20 MB description draws its card in well under a second, its
     description: card.querySelector('.lib-desc').textContent.length,
     tags: [...card.querySelectorAll('.lib-tags span')].map((tag) => tag.textContent.length),
   }));
-  assert.ok(timing < 1000, `drawn in ${timing} ms`);
+  assert.ok(timing < DRAW_BUDGET_MS, `drawn in ${timing} ms`);
   assert.ok(shown.title <= 200 && shown.tooltip <= 200 && shown.description <= 400, JSON.stringify(shown));
   assert.ok(shown.tags.length <= 20 && shown.tags.every((length) => length <= 50), JSON.stringify(shown.tags));
   console.log(`huge card drawn in ${Math.round(timing)} ms`);

@@ -221,8 +221,11 @@ test('a second dialog takes over the remembered focus', async () => {
   assert.equal(await page.evaluate(() => document.activeElement.id), 'modalBtnCancel');
   await page.click('#modalBtnCancel');
   assert.equal(await page.evaluate(() => document.activeElement.id), 'aMiddle');
+  // The later close restores nothing: the field, hidden with its dialog, loses the focus at the
+  // next frame, and no element takes it.
   await page.evaluate(() => ModalManager.close('overlayA'));
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'aMiddle');
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
 });
 
 test('closeAll closes every open overlay, also those shown by class alone; unknown ids are ignored', async () => {

@@ -13,7 +13,7 @@ function seed(values) {
 }
 
 async function openPage(viewport, stored = {}) {
-  const opened = await harness.open('/index.html', { viewport, init: seed, initArg: stored });
+  const opened = await harness.open('/index.html', { viewport, init: seed, initArg: stored, starField: true });
   await opened.page.waitForFunction(() => ParticleBackground.running && ParticleBackground.stars.length > 0);
   return opened;
 }

@@ -57,3 +57,25 @@ test('in exam mode the grid names answered, flagged and current questions only; 
   assert.deepEqual(results.exam, ['Questão 1, respondida', 'Questão 2, respondida', 'Questão 3 (marcada), atual', 'Questão 4, não visitada']);
   assert.deepEqual(results.study, ['Questão 1, correta', 'Questão 2, incorreta', 'Questão 3 (marcada), atual', 'Questão 4, não visitada']);
 });
+
+test('at 800×600 the information bar keeps its pieces apart and inside it, with a long title too', async () => {
+  const title = 'Direito Constitucional e Administrativo para Concursos';
+  for (const mode of ['study', 'exam']) {
+    const { page, context } = await openLibrary(harness, [entry('quiz_b', quiz(title, 2))], { viewport: { width: 800, height: 600 } });
+    await startFromCard(page, title, { mode });
+    const layout = await page.locator('#quizInfoBar').evaluate((bar) => {
+      const pieces = ['#quizBadgeTitle', '#modeIndicator', '#timerDisplay', '.score-mini.correct', '.score-mini.incorrect', '.toggle-visibility-btn']
+        .map((selector) => bar.querySelector(selector))
+        .filter((element) => element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden')
+        .map((element) => element.getBoundingClientRect());
+      const box = bar.getBoundingClientRect();
+      return {
+        inside: pieces.every((piece) => piece.left >= box.left && piece.right <= box.right),
+        gaps: pieces.slice(1).map((piece, i) => Math.round(piece.left - pieces[i].right)),
+      };
+    });
+    assert.equal(layout.inside, true, mode);
+    assert.ok(layout.gaps.every((gap) => gap >= 8), `${mode}: gaps ${layout.gaps}`);
+    await context.close();
+  }
+});

@@ -35,7 +35,7 @@ test('a multiple-choice question holds exactly as many picks as answers and mark
   await pick(page, 'A', 'B', 'C');
   const checked = () => page.locator('#questionContainer input').evaluateAll((inputs) => inputs.map((i) => i.checked));
   assert.deepEqual(await checked(), [true, true, false, false], 'the third pick is refused');
-  assert.deepEqual(await visibleButtons(page), ['skipBtn', 'confirmBtn']);
+  assert.deepEqual(await visibleButtons(page), ['confirmBtn', 'skipBtn']);
   await pick(page, 'A');
   assert.deepEqual(await visibleButtons(page), ['skipBtn'], 'one pick is not enough');
   await pick(page, 'C');

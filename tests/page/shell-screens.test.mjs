@@ -1,7 +1,7 @@
 // Screen changes, the quiz options dialog and the launch of attempts.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 
 const harness = await startPageHarness();
 after(() => harness.close());
@@ -78,6 +78,26 @@ test('the options dialog tells the exam time: two minutes per question', async (
   await context.close();
 });
 
+test('at 800×600 the dialog opens with no tooltip over "Exame"; moving to a choice shows its own', async () => {
+  const { page, context } = await harness.open('/index.html', { viewport: { width: 800, height: 600 } });
+  await page.locator('.app-tooltip').waitFor({ state: 'attached' });
+  await pauseClock(page);
+  const tooltip = () => page.evaluate(() => {
+    const element = document.querySelector('.app-tooltip');
+    return element.classList.contains('hidden') ? null : element.textContent;
+  });
+  for (let opening = 0; opening < 2; opening++) {
+    await openOptions(page, quizOf(3, 'Prova'), 'x');
+    assert.equal(await page.evaluate(() => document.activeElement.value), 'study', 'the first choice has the focus');
+    assert.equal(await tooltip(), null);
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await tooltip(), 'Simula prova real: sem feedback até o final, com temporizador');
+    await page.click('#quizOptionsModal [data-action="close-modal"]');
+    await page.clock.runFor(100);
+  }
+  await context.close();
+});
+
 test('the dialog keeps the last choice during the page, and a reload brings back study without shuffling', async () => {
   const { page, context } = await harness.open('/index.html');
   const choice = () => page.evaluate(() => ({
@@ -126,52 +146,46 @@ const openLaunch = (page, quiz, libraryId) => page.evaluate(([data, id]) => {
 
 test('confirming exam starts a timed attempt 300 ms later, dropping the entry\'s stored session', async () => {
   const { page, context, errors } = await harness.open('/index.html');
+  await pauseClock(page);
   await page.evaluate(() => {
     StorageManager.saveSession('entry-1', { libraryId: 'entry-1', mode: 'study', savedAt: Date.now() });
-    // Notes when INICIAR is pressed and, when the quiz screen appears, how long it took and what was stored then.
-    const quizScreen = document.getElementById('quizScreen');
-    document.addEventListener('click', (event) => {
-      if (event.target.closest('[data-action="confirm-quiz-options"]')) window.startedAt = performance.now();
-    }, true);
-    new MutationObserver((changes, observer) => {
-      if (quizScreen.classList.contains('hidden')) return;
-      observer.disconnect();
-      window.shown = {
-        delay: performance.now() - window.startedAt,
-        session: StorageManager.getSession('entry-1'),
-        mode: QuizEngine.getState().mode,
-        timer: document.getElementById('timerDisplay').textContent,
-        timerShown: !document.getElementById('timerDisplay').classList.contains('hidden'),
-      };
-    }).observe(quizScreen, { attributes: true, attributeFilter: ['class'] });
   });
+  const shown = () => page.evaluate(() => ({
+    shown: !document.getElementById('quizScreen').classList.contains('hidden'),
+    session: StorageManager.getSession('entry-1'),
+    mode: QuizEngine.getState().mode,
+    timer: document.getElementById('timerDisplay').textContent,
+    timerShown: !document.getElementById('timerDisplay').classList.contains('hidden'),
+  }));
   await openLaunch(page, quizOf(25, 'Direito Penal'), 'entry-1');
   await page.check('#quizOptionsModal input[value="exam"]');
   await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
-  await page.waitForSelector('#quizScreen:not(.hidden)');
-  const shown = await page.evaluate(() => window.shown);
-  assert.ok(shown.delay >= 290, `shown after ${shown.delay} ms`);
-  assert.deepEqual({ ...shown, delay: undefined }, {
-    delay: undefined, session: null, mode: 'exam', timer: '50:00', timerShown: true,
-  });
+  await page.clock.runFor(299);
+  assert.equal((await shown()).shown, false, 'not before 300 ms');
+  await page.clock.runFor(1);
+  assert.deepEqual(await shown(), { shown: true, session: null, mode: 'exam', timer: '50:00', timerShown: true });
   assert.deepEqual(await frameState(page), { visible: ['quizScreen'], marked: [], resume: false });
   assert.equal(await page.textContent('#quizBadgeTitle'), 'Direito Penal');
   assert.equal(await page.getAttribute('#quizBadgeTitle', 'title'), 'Direito Penal');
+  await page.clock.runFor(1000);
+  assert.equal(await page.textContent('#timerDisplay'), '49:59', 'the countdown runs from the start');
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test('confirming study starts an untimed attempt, even right after an exam', async () => {
   const { page, context } = await harness.open('/index.html');
+  await pauseClock(page);
   await openLaunch(page, quizOf(3, 'Exame antes'), 'entry-a');
   await page.check('#quizOptionsModal input[value="exam"]');
   await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
-  await page.waitForSelector('#timerDisplay:not(.hidden)');
+  await page.clock.runFor(300);
+  assert.equal(await page.isVisible('#timerDisplay'), true);
   await openLaunch(page, quizOf(3, ''), 'entry-b');
   await page.check('#quizOptionsModal input[value="study"]');
   await page.click('#quizOptionsModal [data-action="confirm-quiz-options"]');
-  await page.waitForFunction(() => QuizEngine.getState().libraryId === 'entry-b');
-  await page.waitForTimeout(400);
+  await page.clock.runFor(400);
+  assert.equal(await page.evaluate(() => QuizEngine.getState().libraryId), 'entry-b');
   assert.equal(await page.evaluate(() => QuizEngine.getState().mode), 'study');
   assert.equal(await page.isVisible('#timerDisplay'), false);
   assert.equal(await page.textContent('#quizBadgeTitle'), 'App');

@@ -1,7 +1,7 @@
 // Keyboard shortcuts of the page.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, nextTask } from '../support/browser.mjs';
 
 const harness = await startPageHarness();
 after(() => harness.close());
@@ -92,7 +92,7 @@ test('F11 without the host is swallowed and changes nothing', async () => {
   await watchKeys(page);
   const before = await page.content();
   await page.keyboard.press('F11');
-  await page.waitForTimeout(50);
+  await nextTask(page);
   assert.deepEqual(await keysSoFar(page), [['F11', true]]);
   assert.equal(await page.content(), before);
   assert.deepEqual(errors, []);

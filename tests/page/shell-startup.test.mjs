@@ -1,7 +1,7 @@
 // The frame and what the start-up leaves on screen.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, nextTask } from '../support/browser.mjs';
 import { entry } from '../support/library-fixtures.mjs';
 
 const harness = await startPageHarness();
@@ -165,7 +165,7 @@ test('reference links open through the host, never by the link itself', async ()
   const { page, context, errors } = await harness.open('/index.html', { init: recordingHost });
   await page.evaluate((links) => document.getElementById('libraryScreen').insertAdjacentHTML('afterbegin', links), LINKS);
   await page.click('#linkText');
-  await page.waitForTimeout(50);
+  await nextTask(page);
   const afterLink = await page.evaluate(() => ({
     hash: location.hash,
     opened: window.hostCalls.filter((call) => call.name === 'open_url'),

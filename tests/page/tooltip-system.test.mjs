@@ -1,6 +1,6 @@
 import { test, after, before } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, pauseClock } from '../support/browser.mjs';
 
 const harness = await startPageHarness();
 after(() => harness.close());
@@ -11,6 +11,8 @@ before(async () => {
   ({ page } = await harness.open('/__fixtures__/components.html', { viewport: VIEWPORT }));
   await page.addStyleTag({ content: '[data-tooltip] { position: absolute; display: inline-block; padding: 6px; }' });
   await page.evaluate(() => TooltipSystem.init());
+  // The 100 ms hide delay and the placing frame pass only with page.clock.runFor.
+  await pauseClock(page);
 });
 
 const tooltip = () => page.evaluate(() => {
@@ -31,14 +33,14 @@ async function place(selector, style) {
 
 // Placed on the next frame; measured once its 0.15 s entrance has played.
 async function settle() {
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  await page.clock.runFor(32);
   await page.evaluate(() => Promise.all(document.querySelector('.app-tooltip').getAnimations().map((a) => a.finished)));
 }
 
 async function reset() {
   await page.mouse.move(790, 590);
   await page.evaluate(() => document.activeElement.blur());
-  await page.waitForTimeout(150);
+  await page.clock.runFor(150);
 }
 
 test('hovering shows the tooltip centred 8 px below its element, leaving hides it 100 ms later', async () => {
@@ -56,23 +58,10 @@ test('hovering shows the tooltip centred 8 px below its element, leaving hides i
   const centre = (shown.box.left + shown.box.right) / 2;
   assert.ok(Math.abs(centre - (target.x + target.width / 2)) < 0.5);
 
-  // Times, in the page, the leaving and the hiding, so a slow machine cannot blur the delay.
-  await page.evaluate(() => {
-    window.hideTiming = {};
-    document.addEventListener('mouseleave', (event) => {
-      if (event.target.id === 'tipTarget') window.hideTiming.left = performance.now();
-    }, { capture: true });
-    new MutationObserver((records, observer) => {
-      if (document.querySelector('.app-tooltip').classList.contains('hidden')) {
-        window.hideTiming.hidden = performance.now();
-        observer.disconnect();
-      }
-    }).observe(document.querySelector('.app-tooltip'), { attributes: true });
-  });
   await page.mouse.move(790, 590);
-  await page.waitForFunction(() => window.hideTiming.hidden);
-  const { left, hidden } = await page.evaluate(() => window.hideTiming);
-  assert.ok(hidden - left >= 99, `hidden ${hidden - left} ms after leaving`);
+  await page.clock.runFor(99);
+  assert.equal((await tooltip()).shown, true, 'still shown 99 ms after leaving');
+  await page.clock.runFor(1);
   assert.equal((await tooltip()).shown, false);
 });
 
@@ -102,7 +91,7 @@ test('moving onto an inner element and back out counts as leaving', async () => 
   assert.equal((await tooltip()).shown, true);
   const outer = await page.locator('#tipTarget').boundingBox();
   await page.mouse.move(outer.x + 2, outer.y + 2);
-  await page.waitForTimeout(160);
+  await page.clock.runFor(100);
   assert.equal((await tooltip()).shown, false);
 });
 
@@ -112,7 +101,7 @@ test('going straight from one tooltip element to another keeps it shown and move
   await place('#tipField', 'left: 400px; top: 300px');
   await page.hover('#tipTarget');
   await page.hover('#tipField');
-  await page.waitForTimeout(160);
+  await page.clock.runFor(160);
   await settle();
   const shown = await tooltip();
   assert.equal(shown.shown, true);
@@ -128,7 +117,7 @@ test('focus shows the tooltip, the pointer leaving hides it though focus stays; 
   assert.deepEqual([(await tooltip()).shown, (await tooltip()).text], [true, 'Dica do campo']);
   await page.hover('#tipField');
   await page.mouse.move(790, 590);
-  await page.waitForTimeout(160);
+  await page.clock.runFor(100);
   assert.equal((await tooltip()).shown, false);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'tipField');
 

@@ -1,6 +1,6 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startPageHarness } from '../support/browser.mjs';
+import { startPageHarness, nextTask } from '../support/browser.mjs';
 
 const harness = await startPageHarness();
 after(() => harness.close());
@@ -102,7 +102,7 @@ test('without the host, zoom steps scale the body, stay within 50 % and 200 %, a
 
 test('without the host a stored zoom is not restored at start', async () => {
   const { page, context } = await openPage({ stored: { studara_zoom: '1.25' } });
-  await page.waitForTimeout(100);
+  await nextTask(page);
   assert.deepEqual(await zoomState(page), { factor: 1, label: '100%', stored: '1.25', bodyZoom: '' });
   assert.deepEqual(await toastTexts(page), []);
   await context.close();
@@ -156,7 +156,7 @@ test('with the host, the stored zoom goes to the web view at start and every ste
   for (const { stored, factor, label, toast, afterStep } of cases) {
     const { page, context } = await openPage({ stored: { studara_zoom: stored }, host: {} });
     await page.waitForFunction(() => window.hostCalls.includes('isFullscreen'));
-    await page.waitForTimeout(50);
+    await nextTask(page);
     const state = await zoomState(page);
     assert.deepEqual([state.factor, state.label, state.bodyZoom], [factor, label, ''], stored);
     const calls = await page.evaluate(() => window.hostCalls.filter((call) => call.startsWith('setZoom')));
@@ -213,7 +213,7 @@ test('a starting full screen is shown, and refused window calls only reach the c
   await opened.page.waitForFunction(() => WindowManager._isFullscreen === true);
   await opened.page.click('[data-action="toggle-fullscreen"]');
   await opened.page.waitForFunction(() => window.hostCalls.includes('setFullscreen false'));
-  await opened.page.waitForTimeout(50);
+  await nextTask(opened.page);
   assert.equal(await opened.page.evaluate(() => WindowManager._isFullscreen), true, 'the state stays');
   assert.ok((await consoleLog(opened.page)).includes('error: Erro ao alternar tela cheia:'));
   assert.deepEqual(await toastTexts(opened.page), []);
@@ -221,7 +221,7 @@ test('a starting full screen is shown, and refused window calls only reach the c
 
   opened = await openPage({ host: { failIsFullscreen: true } });
   await opened.page.waitForFunction(() => window.hostCalls.includes('isFullscreen'));
-  await opened.page.waitForTimeout(50);
+  await nextTask(opened.page);
   assert.ok((await consoleLog(opened.page)).includes('warn: Não foi possível inicializar ouvintes de janela nativos.'));
   assert.equal(await opened.page.textContent('#zoomValueBtn'), '100%');
   assert.deepEqual(opened.errors, []);

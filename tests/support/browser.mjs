@@ -33,6 +33,27 @@ export async function pauseClock(page) {
   });
 }
 
+// One task of the page later: every reaction to promises that had settled by now has run, so a
+// test can look for what did or did not follow without waiting a guessed number of milliseconds.
+export async function nextTask(page) {
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+}
+
+// The star field draws a frame every 16 ms, about a third of a core for each open page: on a busy
+// two-core machine that slows every other test down. Pages open with the field built but never
+// started, unless a test of the field itself asks for it.
+function stillStarField() {
+  let field;
+  Object.defineProperty(window, 'ParticleBackground', {
+    configurable: true,
+    get: () => field,
+    set: (value) => {
+      field = value;
+      field.start = () => {};
+    },
+  });
+}
+
 // Once per tab, so that a test that clears the store and reloads meets the tour as a user would.
 function markTourSeen() {
   if (location.pathname !== '/index.html' || sessionStorage.getItem('__tourSeen')) return;
@@ -55,8 +76,9 @@ export async function startPageHarness() {
     // `localServices`: the page talks to local fakes of outside services, untouched by the test's
     // routing (which would answer their cross-origin preflights itself); everything that is not on
     // the loopback then goes to a proxy that is not there.
+    // `starField` lets the star field run.
     async open(pathname = '/index.html', {
-      init, initArg, viewport, locale, firstVisit = false, localServices = false,
+      init, initArg, viewport, locale, firstVisit = false, localServices = false, starField = false,
     } = {}) {
       const context = await browser.newContext({
         viewport: viewport || { width: 1280, height: 800 },
@@ -64,6 +86,7 @@ export async function startPageHarness() {
         ...(localServices ? { proxy: { server: 'http://127.0.0.1:9', bypass: '127.0.0.1' } } : {}),
       });
       if (!firstVisit) await context.addInitScript(markTourSeen);
+      if (!starField) await context.addInitScript(stillStarField);
       // Nothing leaves the machine: outside addresses (web fonts, icons) answer 404 at once.
       if (!localServices) await context.route((url) => !url.href.startsWith(server.origin), (route) => route.abort());
       const page = await context.newPage();

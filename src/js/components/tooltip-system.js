@@ -18,13 +18,22 @@ window.TooltipSystem = {
     // Capture, so that entering and leaving any element, not only the document, is seen.
     document.addEventListener('mouseenter', (event) => this._onEnter(event), true);
     document.addEventListener('mouseleave', (event) => this._onLeave(event), true);
-    document.addEventListener('focusin', (event) => this._onEnter(event));
+    document.addEventListener('focusin', (event) => {
+      if (!this._entersDialog(event)) this._onEnter(event);
+    });
     document.addEventListener('focusout', (event) => this._onLeave(event));
   },
 
   _onEnter(event) {
     const target = this._tooltipTarget(event);
     if (target) this._show(target, target.getAttribute('data-tooltip'));
+  },
+
+  // A dialog that opens hands the focus to its first control; that control's tooltip would lie
+  // over the control below it before the user has moved at all.
+  _entersDialog(event) {
+    const dialog = event.target instanceof Element ? event.target.closest('.modal-overlay') : null;
+    return dialog !== null && !(event.relatedTarget instanceof Node && dialog.contains(event.relatedTarget));
   },
 
   _onLeave(event) {

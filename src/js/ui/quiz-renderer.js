@@ -11,14 +11,18 @@ window.QuizRenderer = {
   // An exam tells nothing of right and wrong before its end, not even to a screen reader.
   _EXAM_ANSWERED_LABEL: 'respondida',
 
-  // Choosing, flagging or confirming draws the same question again and keeps the scroll position;
-  // another question starts from the top, where the timer, score and counter are.
+  // Choosing, flagging or confirming draws the same question again: the scroll position stays and
+  // the focus goes back to the control used, so a screen reader does not read the question anew.
+  // Another question starts from the top, where the timer, score and counter are, and its header
+  // takes the focus so that it is announced from the start.
   _shownQuestion: null,
 
   renderQuestion() {
     const container = document.getElementById('questionContainer');
     const view = QuizEngine.getCurrentData();
     if (!container || !view) return;
+    const anotherQuestion = view.question !== this._shownQuestion;
+    const used = anotherQuestion ? null : this._usedControl(container);
     const study = view.mode === CONFIG.QUIZ_MODES.STUDY;
     const header = this._buildHeader(view);
     const parts = [header];
@@ -27,7 +31,6 @@ window.QuizRenderer = {
     });
     if (view.isAnswered && study) parts.push(this._buildFeedback(view));
     container.replaceChildren(...parts);
-    const anotherQuestion = view.question !== this._shownQuestion;
     if (anotherQuestion) {
       this._shownQuestion = view.question;
       const scroller = container.closest('.main-content');
@@ -39,7 +42,36 @@ window.QuizRenderer = {
     this._updateModeIndicator(study);
     IconSystem.inject(container);
     header.tabIndex = -1;
-    header.focus({ preventScroll: anotherQuestion });
+    const target = used ? this._focusTarget(used, container) : null;
+    if (target) target.focus();
+    else if (anotherQuestion || !this._keepsFocus()) header.focus({ preventScroll: true });
+  },
+
+  // The focused control before a redraw of the same question: an alternative by its position, or
+  // "Confirmar", whose place the next step's button takes.
+  _usedControl(container) {
+    const active = document.activeElement;
+    if (!(active instanceof HTMLElement)) return null;
+    if (active.id === 'confirmBtn') return { confirm: true };
+    const alternative = active.closest('.alternative');
+    if (!alternative || !container.contains(alternative)) return null;
+    return { position: Array.prototype.indexOf.call(container.querySelectorAll('.alternative'), alternative) };
+  },
+
+  _focusTarget(used, container) {
+    if (used.confirm) {
+      return ['confirmBtn', 'nextBtn', 'finishBtn'].map((id) => document.getElementById(id))
+        .find((button) => button && !button.classList.contains('hidden')) || null;
+    }
+    const input = container.querySelectorAll('.alternative input')[used.position];
+    return input && !input.disabled ? input : null;
+  },
+
+  // A control outside the question area (the flag button, say) keeps the focus through a redraw.
+  _keepsFocus() {
+    const active = document.activeElement;
+    return active instanceof HTMLElement && active !== document.body && active.isConnected
+      && active.getClientRects().length > 0;
   },
 
   // The grid as last drawn: the element, the attempt's quiz and, per cell, the state it shows.
