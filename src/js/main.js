@@ -375,22 +375,18 @@ window.addEventListener('load', async () => {
 
   // ---- Start-up waits ----
 
-  // A host call or a font service that never answers must not hold the page: past this, the start-up
-  // goes on with the fonts it has, and a late answer still completes them.
+  // A host call that never answers must not hold the page: past this, the start-up goes on with the
+  // fonts it has, and a late answer still completes them.
   const STARTUP_WAIT_MS = 3000;
   const INTERFACE_FONTS_QUERY = 'family=Inter:wght@400;600;800&family=JetBrains+Mono:wght@400;700&display=swap';
 
-  // The interface's web fonts; without the service the style sheet's fallback families apply.
+  // The interface's web fonts, not waited for: a slow or absent service must not hold the start-up,
+  // and until the sheet arrives the style sheet's fallback families apply.
   function loadInterfaceFonts() {
     const link = document.createElement('link');
     link.rel = 'stylesheet';
     link.href = `${CONFIG.SERVICES.WEB_FONT_ORIGIN}/css2?${INTERFACE_FONTS_QUERY}`;
-    const settled = new Promise((resolve) => {
-      link.addEventListener('load', resolve);
-      link.addEventListener('error', resolve);
-    });
     document.head.append(link);
-    return settled;
   }
 
   // Whether the step ended within the wait.
@@ -405,10 +401,8 @@ window.addEventListener('load', async () => {
   }
 
   async function loadFonts() {
-    const [, catalogue] = await Promise.all([
-      startupStep(loadInterfaceFonts(), 'web-font style sheet'),
-      startupStep(DataManager.init(), 'installed fonts'),
-    ]);
+    loadInterfaceFonts();
+    const catalogue = await startupStep(DataManager.init(), 'installed fonts');
     // The grid is drawn with the fonts known so far; the late list draws it again when it comes.
     if (!catalogue) DataManager.renderFontGrid();
   }

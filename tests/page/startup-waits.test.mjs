@@ -1,6 +1,6 @@
-// The start-up's waits for the installed fonts and the interface's web-font style sheet: each is
-// bounded, so a host or a font service that never answers leaves a page that works, in the fonts
-// it has; the style sheet comes from the web-font service's configured address.
+// The start-up's wait for the installed fonts is bounded and the interface's web-font style sheet
+// is not waited for, so a host or a font service that never answers leaves a page that works, in
+// the fonts it has; the style sheet comes from the web-font service's configured address.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
@@ -53,7 +53,7 @@ async function openStalled(options, { stall = false, reach = null } = {}) {
 const settingsShown = (page) => page.evaluate(() => !document.getElementById('settingsScreen').classList.contains('hidden'));
 const gridNames = (page) => page.locator('#fontGrid .font-item-name').allTextContents();
 
-test('a host and a font service that never answer hold the start-up 3 s, then it goes on with the defaults', async () => {
+test('a host that never answers holds the start-up 3 s, then it goes on with the defaults', async () => {
   const { page, context, errors } = await openStalled({ fontsAfter: null }, { stall: true });
   const settings = page.locator('.sidebar-nav [data-action="show-settings"]');
   await page.clock.runFor(2900);
@@ -92,6 +92,13 @@ test('the interface fonts come from the configured web-font service; without one
   assert.deepEqual(asked, [INTERFACE_FONTS]);
   assert.equal(await served.page.locator('link[href^="https://"]').count(), 0, 'no fixed outside address is left');
   await served.context.close();
+
+  // A font service that never answers holds nothing.
+  const stalled = await openStalled({ fontsAfter: 0 }, { stall: true });
+  await stalled.page.locator('.toggle-sidebar-btn svg').waitFor();
+  await stalled.page.locator('.sidebar-nav [data-action="show-settings"]').click();
+  assert.equal(await settingsShown(stalled.page), true);
+  await stalled.context.close();
 
   // The harness answers every outside address at once with a failure, as an offline machine does.
   const offline = await openStalled({ fontsAfter: 0 });
