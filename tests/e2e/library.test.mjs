@@ -98,7 +98,8 @@ test('two files whose names differ in one byte that is not UTF-8 stay two quizze
 
   await waitFor(() => !existsSync(named(0xFF)), { what: 'the file of "Prova FF" deleted' });
   assert.ok(existsSync(named(0xFE)));
-  assert.deepEqual(await cardTitles(driver), ['Prova FE']);
+  // The card goes once the page has the host's answer, a moment after the file.
+  await waitFor(async () => (await cardTitles(driver)).join() === 'Prova FE', { what: 'the card of "Prova FF" gone' });
 });
 
 // The web view saves downloads in the user's download folder, which is the home folder
