@@ -1,8 +1,51 @@
 #include "bridge/bridge_message.hpp"
 
 #include "text/json_nesting.hpp"
+#include "text/json_string.hpp"
+#include "text/utf8.hpp"
+
+#include <simdjson.h>
 
 namespace studara::bridge {
+
+namespace {
+
+// A value of simdjson's tree as the JSON library holds it; the nesting is bounded before.
+nlohmann::json converted(simdjson::dom::element value) {
+    switch (value.type()) {
+    case simdjson::dom::element_type::OBJECT: {
+        auto object = nlohmann::json::object();
+        // As the JSON library reads a repeated name: the last value stands.
+        for (const auto field : simdjson::dom::object(value)) object[std::string(field.key)] = converted(field.value);
+        return object;
+    }
+    case simdjson::dom::element_type::ARRAY: {
+        auto array = nlohmann::json::array();
+        for (const auto item : simdjson::dom::array(value)) array.push_back(converted(item));
+        return array;
+    }
+    case simdjson::dom::element_type::STRING: return std::string(std::string_view(value));
+    case simdjson::dom::element_type::INT64: return std::int64_t(value);
+    case simdjson::dom::element_type::UINT64: return std::uint64_t(value);
+    case simdjson::dom::element_type::DOUBLE: return double(value);
+    case simdjson::dom::element_type::BOOL: return bool(value);
+    case simdjson::dom::element_type::NULL_VALUE: return nullptr;
+    }
+    return nullptr;
+}
+
+// The message as a tree: simdjson reads a large upload many times faster than the JSON
+// library, which still decides whatever simdjson refuses (a number past 64 bits, say).
+nlohmann::json parsed_message(std::string_view text) {
+    simdjson::dom::parser parser;
+    if (text.size() > parser.max_capacity()) return nlohmann::json::parse(text, nullptr, false);
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
+        return nlohmann::json::parse(text, nullptr, false);
+    return converted(root);
+}
+
+}  // namespace
 
 std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::string_view text) {
     // Copying and freeing a parsed value recurse: depth is refused before any of it.
@@ -10,7 +53,7 @@ std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::st
         return commands::CommandError{"Pedido ao aplicativo recusado: aninhado em mais de " +
                                       std::to_string(max_message_nesting) + " níveis."};
     const commands::CommandError malformed{"Pedido ao aplicativo em formato inválido."};
-    const auto message = nlohmann::json::parse(text, nullptr, false);
+    const auto message = parsed_message(text);
     if (!message.is_object()) return malformed;
     if (const auto upload = message.find("upload"); upload != message.end() && *upload == true)
         return BridgeMessage{{}, nlohmann::json::object(), true};
@@ -22,17 +65,24 @@ std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::st
 }
 
 std::string encode_reply(const commands::CommandResult& result) {
+    constexpr std::string_view head = R"({"ok":true,"value":)";
     if (const auto* finished = std::get_if<commands::JsonText>(&result)) {
-        constexpr std::string_view head = R"({"ok":true,"value":)";
         std::string reply;
         reply.reserve(head.size() + finished->text.size() + 1);
         reply.append(head).append(finished->text) += '}';
         return reply;
     }
+    // A whole file read as text goes out in bulk rather than character by character.
+    const auto* value = std::get_if<nlohmann::json>(&result);
+    if (value != nullptr && value->is_string() && text::is_valid_utf8(value->get_ref<const std::string&>())) {
+        std::string reply(head);
+        text::append_json_string(reply, value->get_ref<const std::string&>());
+        return reply += '}';
+    }
     nlohmann::json reply;
     if (const auto* error = std::get_if<commands::CommandError>(&result))
         reply = {{"ok", false}, {"error", error->message}};
-    else reply = {{"ok", true}, {"value", std::get<nlohmann::json>(result)}};
+    else reply = {{"ok", true}, {"value", *value}};
     // Texts from the disk need not be valid UTF-8; they reach the page with
     // replacement characters instead of failing the reply.
     return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace studara::bridge {
 namespace {
 
@@ -16,6 +19,30 @@ TEST(BridgeMessage, CarriesNameAndArgumentsObject) {
     const auto* without_arguments = std::get_if<BridgeMessage>(&bare);
     ASSERT_TRUE(without_arguments);
     EXPECT_EQ(without_arguments->arguments, nlohmann::json::object());
+}
+
+// Whatever reads the message, it reads it as the JSON library does.
+TEST(BridgeMessage, ReadsEveryMessageAsTheJsonLibraryDoes) {
+    const std::string long_text(200000, 'a');
+    const std::string texts[] = {
+        R"({"name": "plugin:fs|write_text_file", "args": {"path": "/q/c\u00f3pia.json", "data": "Quest\u00e3o \"a\"\n\\ \ud83d\udcda Ã§"}})",
+        R"({"id": 7, "name": "n", "args": {"data": ")" + long_text +
+            R"(", "n": [1, -2, 3.5, 1e300, true, false, null, {}]}})",
+        R"({"name": "first", "name": "last", "args": {"x": 1, "x": 2}})",
+        R"({"name": "n", "args": {"big": 123456789012345678901234567890}})",
+    };
+    for (const auto& text : texts) {
+        const auto expected = nlohmann::json::parse(text);
+        const auto parsed = parse_bridge_message(text);
+        const auto* message = std::get_if<BridgeMessage>(&parsed);
+        ASSERT_TRUE(message) << text.substr(0, 80);
+        EXPECT_EQ(message->name, expected["name"]);
+        EXPECT_EQ(message->arguments, expected["args"]) << text.substr(0, 80);
+    }
+    // What the JSON library refuses stays refused.
+    for (const char* text : {R"({"name": "n", "args": {"x": "\ud800"}})", "{\"name\": \"caf\xE9\"}",
+                             R"({"name": "n",})", R"({"name": "n"} x)"})
+        EXPECT_TRUE(std::holds_alternative<commands::CommandError>(parse_bridge_message(text))) << text;
 }
 
 TEST(BridgeMessage, AnAskForAnUploadTicketNamesNoCommand) {
@@ -51,6 +78,10 @@ TEST(BridgeMessage, RepliesCarryTheValueOrTheErrorTextUnchanged) {
               (nlohmann::json{{"ok", true}, {"value", nullptr}}));
     EXPECT_EQ(nlohmann::json::parse(encode_reply(commands::CommandError{"Command x not found"})),
               (nlohmann::json{{"ok", false}, {"error", "Command x not found"}}));
+    // A text answer is written as the JSON library writes it.
+    for (const std::string& text :
+         std::vector<std::string>{"", "Quest\xC3\xA3o \"a\" \\\n\x01 \xF0\x9F\x93\x9A", std::string(100000, 'x')})
+        EXPECT_EQ(encode_reply(nlohmann::json(text)), (nlohmann::json{{"ok", true}, {"value", text}}).dump());
     // A file name that is not UTF-8 still gives a reply.
     const auto reply = nlohmann::json::parse(encode_reply(nlohmann::json("caf\xE9.json")));
     EXPECT_EQ(reply["value"], "caf\xEF\xBF\xBD.json");
