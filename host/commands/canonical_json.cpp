@@ -45,30 +45,35 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, int max_depth, std::string& out) {
+bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::size_t source_size, int max_depth,
+                                std::string& out) {
     max_depth_ = max_depth;
+    if (compact_.size() < source_size) compact_.resize(source_size);
+    length_ = 0;
+    open_members_.clear();
+    objects_.clear();
+    sorted_members_.clear();
     root_members_.clear();
-    if (members_.size() < static_cast<std::size_t>(max_depth) + 1) {
-        members_.resize(static_cast<std::size_t>(max_depth) + 1);
-        values_.resize(static_cast<std::size_t>(max_depth) + 1);
-    }
     simdjson::ondemand::object object;
-    const bool written = document.get_object().get(object) == simdjson::SUCCESS && write_object(object, 1, out);
+    const bool written = document.get_object().get(object) == simdjson::SUCCESS && write_object(object, 1);
     // Past the root object there must be nothing but white space.
-    return written && document.current_location().error() == simdjson::OUT_OF_BOUNDS;
+    if (!written || document.current_location().error() != simdjson::OUT_OF_BOUNDS) return false;
+    out.reserve(out.size() + length_);
+    emit_object(objects_.front(), out);
+    return true;
 }
 
-bool CanonicalJsonWriter::write_value(simdjson::ondemand::value value, int depth, std::string& out) {
+bool CanonicalJsonWriter::write_value(simdjson::ondemand::value value, int depth) {
     json_type type;
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     switch (type) {
     case json_type::object: {
         simdjson::ondemand::object object;
-        return value.get_object().get(object) == simdjson::SUCCESS && write_object(object, depth + 1, out);
+        return value.get_object().get(object) == simdjson::SUCCESS && write_object(object, depth + 1);
     }
     case json_type::array: {
         simdjson::ondemand::array array;
-        return value.get_array().get(array) == simdjson::SUCCESS && write_array(array, depth + 1, out);
+        return value.get_array().get(array) == simdjson::SUCCESS && write_array(array, depth + 1);
     }
     default: break;
     }
@@ -86,97 +91,144 @@ bool CanonicalJsonWriter::write_value(simdjson::ondemand::value value, int depth
         valid = value.is_null().get(is_null) == simdjson::SUCCESS && is_null;
     }
     }
-    if (valid) out += token;
+    if (valid) put(token);
     return valid;
 }
 
-bool CanonicalJsonWriter::write_array(simdjson::ondemand::array array, int depth, std::string& out) {
+bool CanonicalJsonWriter::write_array(simdjson::ondemand::array array, int depth) {
     if (depth > max_depth_) return false;
-    out += '[';
+    put('[');
     bool first = true;
     for (auto element : array) {
         simdjson::ondemand::value value;
         if (std::move(element).get(value) != simdjson::SUCCESS) return false;
-        if (!first) out += ',';
+        if (!first) put(',');
         first = false;
-        if (!write_value(value, depth, out)) return false;
+        if (!write_value(value, depth)) return false;
     }
-    out += ']';
+    put(']');
     return true;
 }
 
-bool CanonicalJsonWriter::read_name(simdjson::ondemand::field& field, Member& member) {
+bool CanonicalJsonWriter::write_name(simdjson::ondemand::field& field, Member& member) {
     // Most names hold no escape: their bytes stand in the source as they are (the parser has
     // checked them), so they are neither decoded nor escaped again.
     const char* raw = field.key().raw();
     std::size_t length = 0;
     while (raw[length] != '"' && raw[length] != '\\') ++length;
-    member.plain = raw[length] == '"';
-    if (member.plain) {
+    member.name_begin = length_;
+    if (raw[length] == '"') {
         member.name = {raw, length};
+        put('"');
+        put(member.name);
+        put('"');
         return true;
     }
-    return field.unescaped_key().get(member.name) == simdjson::SUCCESS;
+    if (field.unescaped_key().get(member.name) != simdjson::SUCCESS) return false;
+    escaped_name_.clear();
+    append_json_string(escaped_name_, member.name);
+    // Written again, a name is never longer than in the source; the compact text's room is
+    // checked all the same, being sized to the source.
+    if (escaped_name_.size() > compact_.size() - length_) return false;
+    put(escaped_name_);
+    return true;
 }
 
-bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int depth, std::string& out) {
+bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int depth) {
     if (depth > max_depth_) return false;
-    const auto level = static_cast<std::size_t>(depth);
-    auto& members = members_[level];
-    auto& values = values_[level];
-    members.clear();
-    values.clear();
-    // The values are written one after another into this depth's buffer, then the object is
-    // written out in order of the names: each level copies its text once.
+    // Written as read; an object found out of order is reordered when the document is emitted.
+    // The root is always written member by member, so that its members' places are known.
+    const std::size_t index = objects_.size();
+    objects_.push_back({.begin = length_});
+    const std::size_t first = open_members_.size();
+    bool in_order = depth > 1;
+    put('{');
     for (auto field : object) {
         simdjson::ondemand::field read;
+        if (std::move(field).get(read) != simdjson::SUCCESS) return false;
+        if (open_members_.size() > first) put(',');
         Member member;
-        if (std::move(field).get(read) != simdjson::SUCCESS || !read_name(read, member)) return false;
-        member.begin = values.size();
-        if (!write_value(read.value(), depth, values)) return false;
-        member.end = values.size();
-        members.push_back(member);
+        if (!write_name(read, member)) return false;
+        put(':');
+        member.value_begin = length_;
+        member.first_object = objects_.size();
+        if (!write_value(read.value(), depth)) return false;
+        member.value_end = length_;
+        // A repeated name puts the object out of order too: only the last one is kept.
+        if (open_members_.size() > first && !(open_members_.back().name < member.name)) in_order = false;
+        open_members_.push_back(member);
     }
-    sort_by_name(members);
+    put('}');
 
+    Object& written = objects_[index];
+    written.end = length_;
+    written.after_inner = objects_.size();
+    if (!in_order) {
+        written.reordered = true;
+        written.first_member = sorted_members_.size();
+        sorted_members_.insert(sorted_members_.end(), open_members_.begin() + static_cast<std::ptrdiff_t>(first),
+                               open_members_.end());
+        written.past_members = sorted_members_.size();
+        sort_by_name(sorted_members_.begin() + static_cast<std::ptrdiff_t>(written.first_member),
+                     sorted_members_.end());
+    } else if (written.after_inner == index + 1) {
+        // In order, and nothing inside it to reorder: its text stands as it is.
+        objects_.pop_back();
+    }
+    open_members_.resize(first);
+    return true;
+}
+
+// Copies the compact text from `begin` to `end`, reordering the objects inside it, which are
+// the recorded ones from `first_object` on that begin before `end`.
+void CanonicalJsonWriter::emit_text(std::size_t begin, std::size_t end, std::size_t first_object, std::string& out) {
+    std::size_t copied = begin;
+    for (std::size_t next = first_object; next < objects_.size() && objects_[next].begin < end;) {
+        const Object& inner = objects_[next];
+        if (!inner.reordered) {
+            ++next;
+            continue;
+        }
+        out.append(compact_, copied, inner.begin - copied);
+        emit_object(inner, out);
+        copied = inner.end;
+        next = inner.after_inner;
+    }
+    out.append(compact_, copied, end - copied);
+}
+
+void CanonicalJsonWriter::emit_object(const Object& object, std::string& out) {
+    const bool root = &object == objects_.data();
     out += '{';
-    const bool root = depth == 1;
     bool first = true;
-    for (std::size_t i = 0; i < members.size(); ++i) {
+    for (std::size_t i = object.first_member; i < object.past_members; ++i) {
+        const Member& member = sorted_members_[i];
         // Among repeated names the last one comes last, and is the one kept.
-        if (i + 1 < members.size() && members[i + 1].name == members[i].name) continue;
+        if (i + 1 < object.past_members && sorted_members_[i + 1].name == member.name) continue;
         if (!first) out += ',';
         first = false;
-        const Member& member = members[i];
-        if (member.plain) {
-            out += '"';
-            out += member.name;
-            out += '"';
-        } else {
-            append_json_string(out, member.name);
-        }
-        out += ':';
-        if (root) root_members_.push_back({member.name, out.size(), out.size() + (member.end - member.begin)});
-        out.append(values, member.begin, member.end - member.begin);
+        // The name and its colon come with the value: no object starts among them.
+        const std::size_t value_begin = out.size() + (member.value_begin - member.name_begin);
+        emit_text(member.name_begin, member.value_end, member.first_object, out);
+        if (root) root_members_.push_back({member.name, value_begin, out.size()});
     }
     out += '}';
-    return true;
 }
 
 // Stable, so that repeated names keep the order they were read in. Objects mostly have a few
 // members: an insertion sort needs no buffer for them.
-void CanonicalJsonWriter::sort_by_name(std::vector<Member>& members) {
-    constexpr std::size_t few = 16;
+void CanonicalJsonWriter::sort_by_name(std::vector<Member>::iterator first, std::vector<Member>::iterator last) {
+    constexpr std::ptrdiff_t few = 16;
     const auto by_name = [](const Member& a, const Member& b) { return a.name < b.name; };
-    if (members.size() > few) {
-        std::stable_sort(members.begin(), members.end(), by_name);
+    if (last - first > few) {
+        std::stable_sort(first, last, by_name);
         return;
     }
-    for (std::size_t i = 1; i < members.size(); ++i) {
-        const Member moving = members[i];
-        std::size_t j = i;
-        for (; j > 0 && by_name(moving, members[j - 1]); --j) members[j] = members[j - 1];
-        members[j] = moving;
+    for (auto i = first; i != last; ++i) {
+        const Member moving = *i;
+        auto j = i;
+        for (; j != first && by_name(moving, *(j - 1)); --j) *j = *(j - 1);
+        *j = moving;
     }
 }
 
