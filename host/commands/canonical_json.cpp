@@ -16,6 +16,13 @@ std::string_view without_trailing_space(std::string_view token) {
     return token;
 }
 
+// Byte order of names. They mostly differ in their first byte, which is compared here rather than
+// by a call to the library's comparison.
+bool name_precedes(std::string_view a, std::string_view b) {
+    if (a.empty() || b.empty() || a.front() == b.front()) return a < b;
+    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
+}
+
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -45,10 +52,12 @@ void append_json_string(std::string& out, std::string_view text) {
     out += '"';
 }
 
-bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::size_t source_size, int max_depth,
+bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::string_view source, int max_depth,
                                 std::string& out) {
     max_depth_ = max_depth;
-    if (compact_.size() < source_size) compact_.resize(source_size);
+    source_ = source;
+    next_backslash_ = source.data();
+    if (compact_.size() < source.size()) compact_.resize(source.size());
     length_ = 0;
     open_members_.clear();
     objects_.clear();
@@ -84,7 +93,7 @@ bool CanonicalJsonWriter::write_value(simdjson::ondemand::value value, int depth
     case json_type::number: valid = !value.get_double().error(); break;
     // The parser has checked the UTF-8 and the control characters of every string
     // already: only escapes are left to check.
-    case json_type::string: valid = token.find('\\') == std::string_view::npos || !value.get_string().error(); break;
+    case json_type::string: valid = !holds_backslash(token) || !value.get_string().error(); break;
     case json_type::boolean: valid = !value.get_bool().error(); break;
     default: {
         bool is_null = false;
@@ -93,6 +102,16 @@ bool CanonicalJsonWriter::write_value(simdjson::ondemand::value value, int depth
     }
     if (valid) put(token);
     return valid;
+}
+
+// Names and strings are met in the order they stand in the source, so the source is searched for
+// backslashes once, not once for every one of them.
+bool CanonicalJsonWriter::holds_backslash(std::string_view token) {
+    if (next_backslash_ < token.data()) {
+        const auto found = source_.find('\\', static_cast<std::size_t>(token.data() - source_.data()));
+        next_backslash_ = found == std::string_view::npos ? source_.data() + source_.size() : source_.data() + found;
+    }
+    return next_backslash_ < token.data() + token.size();
 }
 
 bool CanonicalJsonWriter::write_array(simdjson::ondemand::array array, int depth) {
@@ -113,12 +132,15 @@ bool CanonicalJsonWriter::write_array(simdjson::ondemand::array array, int depth
 bool CanonicalJsonWriter::write_name(simdjson::ondemand::field& field, Member& member) {
     // Most names hold no escape: their bytes stand in the source as they are (the parser has
     // checked them), so they are neither decoded nor escaped again.
+    // The name's closing quote is the last one before its value: only the colon and white space
+    // stand between them.
     const char* raw = field.key().raw();
-    std::size_t length = 0;
-    while (raw[length] != '"' && raw[length] != '\\') ++length;
+    const char* end = field.value().raw_json_token().data();
+    while (*--end != '"') continue;
+    const std::string_view raw_name{raw, static_cast<std::size_t>(end - raw)};
     member.name_begin = length_;
-    if (raw[length] == '"') {
-        member.name = {raw, length};
+    if (!holds_backslash(raw_name)) {
+        member.name = raw_name;
         put('"');
         put(member.name);
         put('"');
@@ -144,8 +166,8 @@ bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int de
     bool in_order = depth > 1;
     put('{');
     for (auto field : object) {
-        simdjson::ondemand::field read;
-        if (std::move(field).get(read) != simdjson::SUCCESS) return false;
+        if (field.error() != simdjson::SUCCESS) return false;
+        auto&& read = std::move(field).value_unsafe();
         if (open_members_.size() > first) put(',');
         Member member;
         if (!write_name(read, member)) return false;
@@ -155,7 +177,7 @@ bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int de
         if (!write_value(read.value(), depth)) return false;
         member.value_end = length_;
         // A repeated name puts the object out of order too: only the last one is kept.
-        if (open_members_.size() > first && !(open_members_.back().name < member.name)) in_order = false;
+        if (open_members_.size() > first && !name_precedes(open_members_.back().name, member.name)) in_order = false;
         open_members_.push_back(member);
     }
     put('}');
@@ -219,7 +241,7 @@ void CanonicalJsonWriter::emit_object(const Object& object, std::string& out) {
 // members: an insertion sort needs no buffer for them.
 void CanonicalJsonWriter::sort_by_name(std::vector<Member>::iterator first, std::vector<Member>::iterator last) {
     constexpr std::ptrdiff_t few = 16;
-    const auto by_name = [](const Member& a, const Member& b) { return a.name < b.name; };
+    const auto by_name = [](const Member& a, const Member& b) { return name_precedes(a.name, b.name); };
     if (last - first > few) {
         std::stable_sort(first, last, by_name);
         return;

@@ -30,10 +30,10 @@ public:
 
     // Appends the document's text to `out`; false, with `out` in an unspecified state, when
     // the document is invalid, not an object, holds anything after it, or nests arrays and objects
-    // deeper than `max_depth`. `source_size` is the length of the document's text. The root members
+    // deeper than `max_depth`. `source` is the document's text. The root members
     // are valid until the next document, and while its text lives (names without escapes are views
     // of it).
-    bool write(simdjson::ondemand::document& document, std::size_t source_size, int max_depth, std::string& out);
+    bool write(simdjson::ondemand::document& document, std::string_view source, int max_depth, std::string& out);
     const std::vector<RootMember>& root_members() const { return root_members_; }
 
 private:
@@ -59,6 +59,7 @@ private:
     bool write_object(simdjson::ondemand::object object, int depth);
     bool write_array(simdjson::ondemand::array array, int depth);
     bool write_name(simdjson::ondemand::field& field, Member& member);
+    bool holds_backslash(std::string_view token);
     void emit_text(std::size_t begin, std::size_t end, std::size_t first_object, std::string& out);
     void emit_object(const Object& object, std::string& out);
     void put(char c) { compact_[length_++] = c; }
@@ -69,7 +70,8 @@ private:
     static void sort_by_name(std::vector<Member>::iterator first, std::vector<Member>::iterator last);
 
     int max_depth_ = 0;
-    bool emitting_root_ = false;
+    std::string_view source_;
+    const char* next_backslash_ = nullptr;  // the first backslash past the strings read, or the source's end
     // The document in compact text, its members in the order read; never longer than the source,
     // so sized to it once.
     std::string compact_;
