@@ -72,7 +72,9 @@ bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::str
     return true;
 }
 
-bool CanonicalJsonWriter::write_value(simdjson::ondemand::value value, int depth) {
+// Inlined into the loops over members and elements: most values are scalars, and a call for each one
+// costs more than reading it.
+[[gnu::always_inline]] inline bool CanonicalJsonWriter::write_value(simdjson::ondemand::value value, int depth) {
     json_type type;
     if (value.type().get(type) != simdjson::SUCCESS) return false;
     switch (type) {
@@ -168,17 +170,20 @@ bool CanonicalJsonWriter::write_object(simdjson::ondemand::object object, int de
     for (auto field : object) {
         if (field.error() != simdjson::SUCCESS) return false;
         auto&& read = std::move(field).value_unsafe();
-        if (open_members_.size() > first) put(',');
-        Member member;
+        const std::size_t slot = open_members_.size();
+        if (slot > first) put(',');
+        // Filled where it stays rather than copied there.
+        Member& member = open_members_.emplace_back();
         if (!write_name(read, member)) return false;
         put(':');
         member.value_begin = length_;
         member.first_object = objects_.size();
         if (!write_value(read.value(), depth)) return false;
-        member.value_end = length_;
+        // The members of the objects inside the value may have moved this one.
+        Member& read_member = open_members_[slot];
+        read_member.value_end = length_;
         // A repeated name puts the object out of order too: only the last one is kept.
-        if (open_members_.size() > first && !name_precedes(open_members_.back().name, member.name)) in_order = false;
-        open_members_.push_back(member);
+        if (slot > first && !name_precedes(open_members_[slot - 1].name, read_member.name)) in_order = false;
     }
     put('}');
 
