@@ -18,7 +18,7 @@ std::string_view without_trailing_space(std::string_view token) {
 
 // Byte order of names. They mostly differ in their first byte, which is compared here rather than
 // by a call to the library's comparison.
-bool name_precedes(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool name_precedes(std::string_view a, std::string_view b) {
     if (a.empty() || b.empty() || a.front() == b.front()) return a < b;
     return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front());
 }
@@ -108,12 +108,9 @@ bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::str
 
 // Names and strings are met in the order they stand in the source, so the source is searched for
 // backslashes once, not once for every one of them.
-bool CanonicalJsonWriter::holds_backslash(std::string_view token) {
-    if (next_backslash_ < token.data()) {
-        const auto found = source_.find('\\', static_cast<std::size_t>(token.data() - source_.data()));
-        next_backslash_ = found == std::string_view::npos ? source_.data() + source_.size() : source_.data() + found;
-    }
-    return next_backslash_ < token.data() + token.size();
+void CanonicalJsonWriter::find_backslash_from(const char* token) {
+    const auto found = source_.find('\\', static_cast<std::size_t>(token - source_.data()));
+    next_backslash_ = found == std::string_view::npos ? source_.data() + source_.size() : source_.data() + found;
 }
 
 bool CanonicalJsonWriter::write_array(simdjson::ondemand::array array, int depth) {

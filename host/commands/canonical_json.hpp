@@ -59,7 +59,11 @@ private:
     bool write_object(simdjson::ondemand::object object, int depth);
     bool write_array(simdjson::ondemand::array array, int depth);
     bool write_name(simdjson::ondemand::field& field, Member& member);
-    bool holds_backslash(std::string_view token);
+    bool holds_backslash(std::string_view token) {
+        if (next_backslash_ < token.data()) find_backslash_from(token.data());
+        return next_backslash_ < token.data() + token.size();
+    }
+    void find_backslash_from(const char* token);
     void emit_text(std::size_t begin, std::size_t end, std::size_t first_object, std::string& out);
     void emit_object(const Object& object, std::string& out);
     void put(char c) { compact_[length_++] = c; }
