@@ -140,9 +140,7 @@ bool CanonicalJsonWriter::write_name(simdjson::ondemand::field& field, Member& m
     member.name_begin = length_;
     if (!holds_backslash(raw_name)) {
         member.name = raw_name;
-        put('"');
-        put(member.name);
-        put('"');
+        put({raw - 1, raw_name.size() + 2});  // with its quotes
         return true;
     }
     if (field.unescaped_key().get(member.name) != simdjson::SUCCESS) return false;
@@ -213,12 +211,12 @@ void CanonicalJsonWriter::emit_text(std::size_t begin, std::size_t end, std::siz
             ++next;
             continue;
         }
-        out.append(compact_, copied, inner.begin - copied);
+        out.append(compact_.data() + copied, inner.begin - copied);
         emit_object(inner, out);
         copied = inner.end;
         next = inner.after_inner;
     }
-    out.append(compact_, copied, end - copied);
+    out.append(compact_.data() + copied, end - copied);
 }
 
 void CanonicalJsonWriter::emit_object(const Object& object, std::string& out) {
