@@ -57,7 +57,7 @@ bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::str
     max_depth_ = max_depth;
     source_ = source;
     next_backslash_ = source.data();
-    if (compact_.size() < source.size()) compact_.resize(source.size());
+    if (compact_.size() < source.size() + short_token) compact_.resize(source.size() + short_token);
     length_ = 0;
     open_members_.clear();
     objects_.clear();
@@ -102,7 +102,7 @@ bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::str
         valid = value.is_null().get(is_null) == simdjson::SUCCESS && is_null;
     }
     }
-    if (valid) put(token);
+    if (valid) put_token(token);
     return valid;
 }
 
@@ -140,7 +140,7 @@ bool CanonicalJsonWriter::write_name(simdjson::ondemand::field& field, Member& m
     member.name_begin = length_;
     if (!holds_backslash(raw_name)) {
         member.name = raw_name;
-        put({raw - 1, raw_name.size() + 2});  // with its quotes
+        put_token({raw - 1, raw_name.size() + 2});  // with its quotes
         return true;
     }
     if (field.unescaped_key().get(member.name) != simdjson::SUCCESS) return false;
@@ -148,7 +148,7 @@ bool CanonicalJsonWriter::write_name(simdjson::ondemand::field& field, Member& m
     append_json_string(escaped_name_, member.name);
     // Written again, a name is never longer than in the source; the compact text's room is
     // checked all the same, being sized to the source.
-    if (escaped_name_.size() > compact_.size() - length_) return false;
+    if (length_ + escaped_name_.size() > compact_.size() - short_token) return false;
     put(escaped_name_);
     return true;
 }

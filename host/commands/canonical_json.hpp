@@ -2,6 +2,7 @@
 #include <simdjson.h>
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +31,9 @@ public:
 
     // Appends the document's text to `out`; false, with `out` in an unspecified state, when
     // the document is invalid, not an object, holds anything after it, or nests arrays and objects
-    // deeper than `max_depth`. `source` is the document's text. The root members
-    // are valid until the next document, and while its text lives (names without escapes are views
-    // of it).
+    // deeper than `max_depth`. `source` is the document's text, which the parser's padding follows.
+    // The root members are valid until the next document, and while its text lives (names without
+    // escapes are views of it).
     bool write(simdjson::ondemand::document& document, std::string_view source, int max_depth, std::string& out);
     const std::vector<RootMember>& root_members() const { return root_members_; }
 
@@ -71,13 +72,21 @@ private:
         text.copy(compact_.data() + length_, text.size());
         length_ += text.size();
     }
+    // Most tokens of the source are short: they are copied as a fixed block, which takes two moves
+    // rather than a call. The source's padding and the compact text's spare room hold the excess.
+    static constexpr std::size_t short_token = 32;
+    void put_token(std::string_view token) {
+        if (token.size() > short_token) return put(token);
+        std::memcpy(compact_.data() + length_, token.data(), short_token);
+        length_ += token.size();
+    }
     static void sort_by_name(std::vector<Member>::iterator first, std::vector<Member>::iterator last);
 
     int max_depth_ = 0;
     std::string_view source_;
     const char* next_backslash_ = nullptr;  // the first backslash past the strings read, or the source's end
     // The document in compact text, its members in the order read; never longer than the source,
-    // so sized to it once.
+    // so sized to it (and a short token's room) once.
     std::string compact_;
     std::size_t length_ = 0;
     // The members of the objects still open, innermost last.
