@@ -129,8 +129,6 @@ bool CanonicalJsonWriter::write_array(simdjson::ondemand::array array, int depth
 }
 
 bool CanonicalJsonWriter::write_name(simdjson::ondemand::field& field, Member& member) {
-    // Most names hold no escape: their bytes stand in the source as they are (the parser has
-    // checked them), so they are neither decoded nor escaped again.
     // The name's closing quote is the last one before its value: only the colon and white space
     // stand between them.
     const char* raw = field.key().raw();
@@ -138,6 +136,8 @@ bool CanonicalJsonWriter::write_name(simdjson::ondemand::field& field, Member& m
     while (*--end != '"') continue;
     const std::string_view raw_name{raw, static_cast<std::size_t>(end - raw)};
     member.name_begin = length_;
+    // Most names hold no escape: their bytes stand in the source as they are (the parser has
+    // checked them), so they are neither decoded nor escaped again.
     if (!holds_backslash(raw_name)) {
         member.name = raw_name;
         put_token({raw - 1, raw_name.size() + 2});  // with its quotes

@@ -60,6 +60,7 @@ private:
     bool write_object(simdjson::ondemand::object object, int depth);
     bool write_array(simdjson::ondemand::array array, int depth);
     bool write_name(simdjson::ondemand::field& field, Member& member);
+    // Whether a name or a string of the source holds an escape.
     bool holds_backslash(std::string_view token) {
         if (next_backslash_ < token.data()) find_backslash_from(token.data());
         return next_backslash_ < token.data() + token.size();
