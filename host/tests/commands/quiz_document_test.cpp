@@ -97,6 +97,7 @@ TEST(QuizAcceptance, WritesMembersInByteOrderAtEveryDepth) {
         // Names with escapes, ordered by what they stand for and written again escaped only where needed.
         {R"({"questoes":[{"\u0062":1,"a\/":2,"a\"":3,"\\":4}],"nomeSimulado":"P"})",
          R"({"nomeSimulado":"P","questoes":[{"\\":4,"a\"":3,"a/":2,"b":1}]})"},
+        // Objects out of order nested as deep as a quiz may go: 127 levels with the root and questoes.
         {R"({"nomeSimulado":"P","questoes":[)" + objects_out_of_order(125) + "]}",
          R"({"nomeSimulado":"P","questoes":[)" + objects_in_order(125) + "]}"},
     };
