@@ -27,7 +27,7 @@ bool QuizDocumentReader::accept(const std::string& file_bytes, std::string& out)
     simdjson::ondemand::document document;
     if (parser_.iterate(file_bytes.data(), file_bytes.size(), file_bytes.capacity()).get(document) != simdjson::SUCCESS)
         return false;
-    return writer_.write(document, max_quiz_nesting, out) && has_quiz_shape(writer_.root_members(), out);
+    return writer_.write(document, file_bytes, max_quiz_nesting, out) && has_quiz_shape(writer_.root_members(), out);
 }
 
 std::optional<std::string> accept_quiz_document(std::string_view file_bytes) {

@@ -63,12 +63,49 @@ INSTANTIATE_TEST_SUITE_P(
                        R"({"nomeSimulado":")" + std::string(300, '[') + R"(\"","questoes":[1]})", true}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// Objects nested `depth` levels deep inside questoes, each with its members out of order.
+std::string objects_out_of_order(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"z":0,"a":)";
+    return text + "1" + std::string(static_cast<std::size_t>(depth), '}');
+}
+
+std::string objects_in_order(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"a":)";
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += R"(,"z":0})";
+    return text;
+}
+
 TEST(QuizAcceptance, WritesMembersInByteOrderAtEveryDepth) {
-    const auto document =
-        accept_quiz_document(R"({"questoes":[{"z":1,"a":{"y":2,"b":3}}],"nomeSimulado":"P","\u00e9":0,"B":1})");
-    ASSERT_TRUE(document);
-    EXPECT_EQ(*document,
-              "{\"B\":1,\"nomeSimulado\":\"P\",\"questoes\":[{\"a\":{\"b\":3,\"y\":2},\"z\":1}],\"\xC3\xA9\":0}");
+    const struct {
+        std::string source;
+        std::string written;
+    } cases[] = {
+        {R"({"questoes":[{"z":1,"a":{"y":2,"b":3}}],"nomeSimulado":"P","\u00e9":0,"B":1})",
+         "{\"B\":1,\"nomeSimulado\":\"P\",\"questoes\":[{\"a\":{\"b\":3,\"y\":2},\"z\":1}],\"\xC3\xA9\":0}"},
+        // Already in order at every depth: only the white space goes.
+        {"{ \"nomeSimulado\" : \"P\" ,\n \"questoes\" : [ { \"a\" : [ 1 , { \"b\" : true } ] , \"c\" : null } ] }",
+         R"({"nomeSimulado":"P","questoes":[{"a":[1,{"b":true}],"c":null}]})"},
+        // In order, holding objects out of order deep inside.
+        {R"({"a":{"b":[{"c":{"e":1,"d":2}}],"f":{"h":3,"g":4}},"nomeSimulado":"P","questoes":[1]})",
+         R"({"a":{"b":[{"c":{"d":2,"e":1}}],"f":{"g":4,"h":3}},"nomeSimulado":"P","questoes":[1]})"},
+        // Repeated names read in order; the shorter text before the root's members moves them.
+        {R"({"a":{"x":1,"x":22,"y":{"z":3,"z":4}},"nomeSimulado":"P","questoes":[{"q":1,"q":2}]})",
+         R"({"a":{"x":22,"y":{"z":4}},"nomeSimulado":"P","questoes":[{"q":2}]})"},
+        // Names with escapes, ordered by what they stand for and written again escaped only where needed.
+        {R"({"questoes":[{"\u0062":1,"a\/":2,"a\"":3,"\\":4}],"nomeSimulado":"P"})",
+         R"({"nomeSimulado":"P","questoes":[{"\\":4,"a\"":3,"a/":2,"b":1}]})"},
+        // Objects out of order nested as deep as a quiz may go: 127 levels with the root and questoes.
+        {R"({"nomeSimulado":"P","questoes":[)" + objects_out_of_order(125) + "]}",
+         R"({"nomeSimulado":"P","questoes":[)" + objects_in_order(125) + "]}"},
+    };
+    for (const auto& [source, written] : cases) {
+        const auto document = accept_quiz_document(source);
+        ASSERT_TRUE(document) << source;
+        EXPECT_EQ(*document, written) << source;
+    }
 }
 
 TEST(QuizAcceptance, KeepsTheLastOfRepeatedMembers) {
