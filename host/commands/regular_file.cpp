@@ -43,9 +43,6 @@ std::variant<std::string, FileReadFailure> read_regular_file(const std::string& 
     content.reserve(static_cast<std::size_t>(attributes.st_size) + 1 + padding);
     content.resize(static_cast<std::size_t>(attributes.st_size) + 1);
     std::size_t filled = 0;
-    // A read of a regular file comes back short only at its end, which saves asking once more
-    // for nothing; files that tell no size (those of /proc) are read until nothing comes.
-    const bool sized = attributes.st_size > 0;
     for (;;) {
         if (filled == content.size()) {
             if (filled > max_bytes) return FileReadFailure{FileReadFailure::Kind::too_big};
@@ -60,7 +57,6 @@ std::variant<std::string, FileReadFailure> read_regular_file(const std::string& 
         }
         if (count == 0) break;
         filled += static_cast<std::size_t>(count);
-        if (sized && filled < content.size()) break;
     }
     content.resize(filled);
     return content;
