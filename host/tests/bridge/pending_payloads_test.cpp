@@ -39,7 +39,7 @@ TEST(PendingPayloads, NamesAreLongRandomAndNeverRepeated) {
 TEST(PendingPayloads, UnknownNamesAnswerNothing) {
     PendingPayloads pending;
     const std::string name = pending.keep({Kind::answer, "x"}, start);
-    for (const std::string other : {std::string(), name.substr(1), name + "0", std::string(32, '0')})
+    for (const std::string& other : {std::string(), name.substr(1), name + "0", std::string(32, '0')})
         EXPECT_FALSE(pending.take(other, start).has_value()) << other;
     EXPECT_TRUE(pending.take(name, start).has_value());
 }
