@@ -263,6 +263,11 @@ await largeTextRows();
 async function confirmAnswerRow() {
   const program = await startProgram(null);
   try {
+    // As a returning user takes a quiz: the first-run tour's dialog would lie over the question.
+    await program.driver.executeScript("localStorage.setItem('studara_first_visit', 'false');");
+    await program.driver.navigate().refresh();
+    await waitFor(() => program.driver.executeScript("return document.querySelector('#libraryList .empty-state') !== null"),
+      { timeoutMs: 60000, intervalMs: 50, what: 'the empty library drawn' });
     await program.driver.manage().setTimeouts({ script: 300000 });
     const figures = await program.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
