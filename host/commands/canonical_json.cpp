@@ -1,5 +1,7 @@
 #include "commands/canonical_json.hpp"
 
+#include "text/json_string.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -24,33 +26,6 @@ std::string_view without_trailing_space(std::string_view token) {
 }
 
 }  // namespace
-
-void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text, plain, i - plain);
-        plain = i + 1;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    out.append(text, plain);
-    out += '"';
-}
 
 bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::string_view source, int max_depth,
                                 std::string& out) {
@@ -145,7 +120,7 @@ bool CanonicalJsonWriter::write_name(simdjson::ondemand::field& field, Member& m
     }
     if (field.unescaped_key().get(member.name) != simdjson::SUCCESS) return false;
     escaped_name_.clear();
-    append_json_string(escaped_name_, member.name);
+    text::append_json_string(escaped_name_, member.name);
     // Written again, a name is never longer than in the source; the compact text's room is
     // checked all the same, being sized to the source.
     if (length_ + escaped_name_.size() > compact_.size() - short_token) return false;

@@ -10,10 +10,6 @@
 
 namespace studara::commands {
 
-// Appends `text` (valid UTF-8) as a JSON string: quotes, backslashes and control
-// characters escaped, everything else as it is.
-void append_json_string(std::string& out, std::string_view text);
-
 // Writes one JSON document whose root is an object, read by simdjson's on-demand
 // parser, as compact JSON text:
 // the members of every object in ascending byte order of their names, the last of

@@ -5,6 +5,7 @@
 #include "commands/quiz_document.hpp"
 #include "commands/quiz_file_name.hpp"
 #include "commands/regular_file.hpp"
+#include "text/json_string.hpp"
 #include "text/path_text.hpp"
 
 #include <dirent.h>
@@ -39,7 +40,7 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     const std::size_t mark = answer.size();
     if (answer.size() > 1) answer += ',';
     answer += R"({"path":)";
-    append_json_string(answer, text::path_text(entry_path));
+    text::append_json_string(answer, text::path_text(entry_path));
     answer += R"(,"data":)";
     if (!reader.accept(*bytes, answer)) {
         answer.resize(mark);

@@ -84,11 +84,5 @@ TEST(CanonicalJson, AnswersTheSameValuesAsTheTreeReader) {
     }
 }
 
-TEST(CanonicalJson, EscapesNamesAsTheTreeWriterDid) {
-    std::string out;
-    append_json_string(out, std::string("a\"\\\b\f\n\r\t\x01\x1F\x7F/\xC3\xA9", 15));
-    EXPECT_EQ(out, nlohmann::json(std::string("a\"\\\b\f\n\r\t\x01\x1F\x7F/\xC3\xA9", 15)).dump());
-}
-
 }  // namespace
 }  // namespace studara::commands
