@@ -9,7 +9,9 @@
 #include "text/path_text.hpp"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -49,6 +51,23 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     answer += '}';
 }
 
+// About the size of the answer: the files' sizes with room for each entry's path. Growing
+// the answer as it is written would take fresh memory again at every doubling, which costs
+// far more than the listing and a look at each file's size.
+std::size_t answer_size_bound(DIR* directory) {
+    std::size_t bound = 2;
+    const int folder = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        struct stat attributes {};
+        if (!is_quiz_file_name(entry->d_name) || ::fstatat(folder, entry->d_name, &attributes, 0) != 0 ||
+            !S_ISREG(attributes.st_mode) || static_cast<std::size_t>(attributes.st_size) > max_quiz_file_bytes)
+            continue;
+        bound += static_cast<std::size_t>(attributes.st_size) + 32 + 2 * std::strlen(entry->d_name);
+    }
+    ::rewinddir(directory);
+    return bound;
+}
+
 }  // namespace
 
 CommandResult read_quiz_directory(const std::string& path_text) {
@@ -60,6 +79,11 @@ CommandResult read_quiz_directory(const std::string& path_text) {
     std::string answer = "[";
     const DirectoryHandle directory{::opendir(path.c_str())};
     if (directory) {
+        // Without the room the answer is only slower to write.
+        try {
+            answer.reserve(answer_size_bound(directory.get()));
+        } catch (const std::bad_alloc&) {
+        }
         QuizDocumentReader reader;
         while (const dirent* entry = ::readdir(directory.get())) {
             const std::string_view name{entry->d_name};
