@@ -51,10 +51,10 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     answer += '}';
 }
 
-// About the size of the answer: the files' sizes with room for each entry's path. Growing
-// the answer as it is written would take fresh memory again at every doubling, which costs
-// far more than the listing and a look at each file's size.
-std::size_t answer_size_bound(DIR* directory) {
+// About the size of the answer: the files' sizes with room for each entry's path in `folder`.
+// Growing the answer as it is written would take fresh memory again at every doubling, which
+// costs far more than the listing and a look at each file's size.
+std::size_t answer_size_bound(DIR* directory, const std::string& folder_path) {
     std::size_t bound = 2;
     const int folder = ::dirfd(directory);
     while (const dirent* entry = ::readdir(directory)) {
@@ -62,7 +62,8 @@ std::size_t answer_size_bound(DIR* directory) {
         if (!is_quiz_file_name(entry->d_name) || ::fstatat(folder, entry->d_name, &attributes, 0) != 0 ||
             !S_ISREG(attributes.st_mode) || static_cast<std::size_t>(attributes.st_size) > max_quiz_file_bytes)
             continue;
-        bound += static_cast<std::size_t>(attributes.st_size) + 32 + 2 * std::strlen(entry->d_name);
+        bound +=
+            static_cast<std::size_t>(attributes.st_size) + 32 + 2 * (folder_path.size() + std::strlen(entry->d_name));
     }
     ::rewinddir(directory);
     return bound;
@@ -81,7 +82,7 @@ CommandResult read_quiz_directory(const std::string& path_text) {
     if (directory) {
         // Without the room the answer is only slower to write.
         try {
-            answer.reserve(answer_size_bound(directory.get()));
+            answer.reserve(answer_size_bound(directory.get(), path));
         } catch (const std::bad_alloc&) {
         }
         QuizDocumentReader reader;
