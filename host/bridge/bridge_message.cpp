@@ -6,6 +6,8 @@
 
 #include <simdjson.h>
 
+#include <utility>
+
 namespace studara::bridge {
 
 namespace {
@@ -64,13 +66,13 @@ std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::st
     return BridgeMessage{name->get<std::string>(), given ? *arguments : nlohmann::json::object()};
 }
 
-std::string encode_reply(const commands::CommandResult& result) {
+std::string encode_reply(commands::CommandResult result) {
     constexpr std::string_view head = R"({"ok":true,"value":)";
-    if (const auto* finished = std::get_if<commands::JsonText>(&result)) {
-        std::string reply;
-        reply.reserve(head.size() + finished->text.size() + 1);
-        reply.append(head).append(finished->text) += '}';
-        return reply;
+    // A finished text (a whole folder's answer) is wrapped where it lies, not copied into fresh memory.
+    if (auto* finished = std::get_if<commands::JsonText>(&result)) {
+        std::string reply = std::move(finished->text);
+        reply.insert(0, head);
+        return reply += '}';
     }
     // A whole file read as text goes out in bulk rather than character by character.
     const auto* value = std::get_if<nlohmann::json>(&result);

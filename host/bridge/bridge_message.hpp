@@ -26,6 +26,6 @@ inline constexpr int max_message_nesting = 64;
 std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::string_view text);
 
 // The JSON text the page receives: {"ok": true, "value": …} or {"ok": false, "error": "…"}.
-std::string encode_reply(const commands::CommandResult& result);
+std::string encode_reply(commands::CommandResult result);
 
 }  // namespace studara::bridge

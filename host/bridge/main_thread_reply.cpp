@@ -21,7 +21,7 @@ void MainThreadReply::settle(commands::CommandResult result) {
     deliver_ = nullptr;
     if (!deliver) return;
     std::string text;
-    if (!common::run_contained("resposta à página", [&] { text = encode_reply(result); }))
+    if (!common::run_contained("resposta à página", [&] { text = encode_reply(std::move(result)); }))
         text = R"({"ok":false,"error":"A resposta do aplicativo não pôde ser montada."})";
     if (std::this_thread::get_id() == main_thread_) deliver(std::move(text));
     else
