@@ -11,8 +11,7 @@ window.LibraryManager = {
   _cache: { revision: -1, library: null, cards: new Map(), texts: new Map(), sorted: new Map() },
   // The grid draws its list a slice at a time, the next one once the last drawn card comes within
   // a screen of view, so that a keystroke in the search field costs the cards that can be seen,
-  // not every card stored. A slice is the whole rows of two screens of the grid as it is laid out,
-  // at most _SLICE cards: a keystroke that brings new cards builds and lays out only those.
+  // not every card stored. A slice fills a few screens, in whole rows for one to six columns.
   // The list on show: key names its query, sort and filter.
   _SLICE: 36,
   _shown: { key: null, entries: [], sessions: {}, drawn: 0 },
@@ -65,8 +64,7 @@ window.LibraryManager = {
     // A new query, order or filter starts again from the first slice; any other redraw draws as
     // many cards as were drawn, so that the scroll position stays where it was.
     const key = JSON.stringify([query, sortValue, this._currentCollection]);
-    const slice = this._sliceSize(grid);
-    const count = key === this._shown.key ? Math.max(slice, this._shown.drawn) : slice;
+    const count = key === this._shown.key ? Math.max(this._SLICE, this._shown.drawn) : this._SLICE;
     if (entries.length === 0) {
       this._shown = { key, entries, sessions: {}, drawn: 0 };
       this._watchEnd(grid);
@@ -91,14 +89,6 @@ window.LibraryManager = {
     this._watchEnd(grid);
   },
 
-  // Cards of at least the --card-min-h height; a grid not shown counts as one column.
-  _sliceSize(grid) {
-    const style = getComputedStyle(grid);
-    const columns = style.gridTemplateColumns.split(' ').filter((track) => track.endsWith('px')).length || 1;
-    const rows = Math.ceil((2 * window.innerHeight) / (parseFloat(style.getPropertyValue('--card-min-h')) || 180));
-    return Math.min(this._SLICE, columns * rows);
-  },
-
   // Appends the next `count` cards of the list on show.
   _drawMore(grid, count) {
     const shown = this._shown;
@@ -115,7 +105,7 @@ window.LibraryManager = {
       this._sliceObserver = new IntersectionObserver((records) => {
         const last = grid.lastElementChild;
         const seen = records.some((record) => record.isIntersecting && record.target === last);
-        if (seen && this._shown.drawn === grid.children.length) this._drawMore(grid, this._sliceSize(grid));
+        if (seen && this._shown.drawn === grid.children.length) this._drawMore(grid, this._SLICE);
       }, { root: grid.closest('.main-content'), rootMargin: '0px 0px 100% 0px' });
     }
     this._sliceObserver.disconnect();
