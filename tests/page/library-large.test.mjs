@@ -52,6 +52,17 @@ test('a large library draws its first cards at once and every further card as th
   await context.close();
 });
 
+// Sets a field of the library's toolbar as the user does and reads the cards its redraw drew, in
+// the same task: the further slices that a view scrolled far down asks for come after it.
+function setAndRead(page, selector, value, type) {
+  return page.evaluate(({ selector, value, type }) => {
+    const field = document.querySelector(selector);
+    field.value = value;
+    field.dispatchEvent(new Event(type, { bubbles: true }));
+    return [...document.querySelectorAll('#libraryList .library-card .lib-title')].map((node) => node.textContent);
+  }, { selector, value, type });
+}
+
 test('a search or a new order after scrolling draws the first cards of its own list', async () => {
   const { page, context } = await open();
   await scrollUntilDrawn(page, allTitles[100]);
@@ -64,16 +75,14 @@ test('a search or a new order after scrolling draws the first cards of its own l
   await scrollUntilDrawn(page, matches.at(-1));
   assert.deepEqual(await cardTitles(page), matches);
 
-  await page.locator('#librarySort').selectOption('oldest');
   const oldest = [...matches].reverse();
-  const reordered = await cardTitles(page);
-  assert.ok(reordered.length < matches.length);
+  const reordered = await setAndRead(page, '#librarySort', 'oldest', 'change');
+  assert.ok(reordered.length > 0 && reordered.length < matches.length, `${reordered.length} of ${matches.length} drawn`);
   assert.deepEqual(reordered, oldest.slice(0, reordered.length));
 
   await page.locator('#librarySort').selectOption('recent');
-  await page.locator('#librarySearch').fill('');
-  const again = await cardTitles(page);
-  assert.ok(again.length < ENTRIES);
+  const again = await setAndRead(page, '#librarySearch', '', 'input');
+  assert.ok(again.length > 0 && again.length < ENTRIES, `${again.length} of ${ENTRIES} drawn`);
   assert.deepEqual(again, allTitles.slice(0, again.length));
   await context.close();
 });
