@@ -51,7 +51,7 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     answer += '}';
 }
 
-// About the size of the answer: the files' sizes with room for each entry's path in `folder`.
+// About the size of the answer: the files' sizes with room for each entry's path (`folder_path`, then a name).
 // Growing the answer as it is written would take fresh memory again at every doubling, which
 // costs far more than the listing and a look at each file's size.
 std::size_t answer_size_bound(DIR* directory, const std::string& folder_path) {
