@@ -11,9 +11,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace studara::commands {
 namespace {
@@ -27,15 +28,46 @@ bool refers_upward_or_home(const std::string& path) {
     return path.find("..") != std::string::npos || path.find('~') != std::string::npos;
 }
 
-// Appends the entry {"path": …, "data": …} for a quiz file, or nothing for any other entry.
+// A quiz file of the folder's listing, with its size when it was listed.
+struct QuizEntry {
+    std::string name;
+    std::size_t size;
+};
+
+// The quiz files of the folder, in the order the system lists them: each name is looked up
+// once, following links, and only regular files within the size limit are kept, so that no
+// device or pipe is ever opened.
+std::vector<QuizEntry> list_quiz_files(DIR* directory) {
+    std::vector<QuizEntry> entries;
+    const int folder = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        struct stat attributes {};
+        if (!is_quiz_file_name(entry->d_name) || ::fstatat(folder, entry->d_name, &attributes, 0) != 0 ||
+            !S_ISREG(attributes.st_mode) || static_cast<std::size_t>(attributes.st_size) > max_quiz_file_bytes)
+            continue;
+        // A name that cannot be held is left out like a file that cannot be.
+        try {
+            entries.push_back({entry->d_name, static_cast<std::size_t>(attributes.st_size)});
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return entries;
+}
+
+// About the size of the answer: the files' sizes with room for each entry's path (`folder_path`, then a name).
+// Growing the answer as it is written would take fresh memory again at every doubling, which
+// costs far more than a look at each file's size.
+std::size_t answer_size_bound(const std::vector<QuizEntry>& entries, const std::string& folder_path) {
+    std::size_t bound = 2;
+    for (const auto& entry : entries) bound += entry.size + 32 + 2 * (folder_path.size() + entry.name.size());
+    return bound;
+}
+
+// Appends the entry {"path": …, "data": …} for a listed file, or nothing if it cannot be read
+// or holds no quiz. The read checks the opened file again: it may have changed since the listing.
 void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const std::string& folder,
-                       const dirent& entry) {
-    const std::string_view name{entry.d_name};
-    if (!is_quiz_file_name(name)) return;
-    const std::string entry_path = quiz_entry_path(folder, name);
-    // The folder's listing already tells a plain file; a link or an unknown kind is looked up,
-    // so that no device or pipe is ever opened.
-    if (entry.d_type != DT_REG && file_kind_of(entry_path) != FileKind::regular_file) return;
+                       const QuizEntry& entry) {
+    const std::string entry_path = quiz_entry_path(folder, entry.name);
     const auto content = read_regular_file(entry_path, max_quiz_file_bytes, QuizDocumentReader::padding);
     const auto* bytes = std::get_if<std::string>(&content);
     if (!bytes) return;
@@ -51,24 +83,6 @@ void append_quiz_entry(std::string& answer, QuizDocumentReader& reader, const st
     answer += '}';
 }
 
-// About the size of the answer: the files' sizes with room for each entry's path (`folder_path`, then a name).
-// Growing the answer as it is written would take fresh memory again at every doubling, which
-// costs far more than the listing and a look at each file's size.
-std::size_t answer_size_bound(DIR* directory, const std::string& folder_path) {
-    std::size_t bound = 2;
-    const int folder = ::dirfd(directory);
-    while (const dirent* entry = ::readdir(directory)) {
-        struct stat attributes {};
-        if (!is_quiz_file_name(entry->d_name) || ::fstatat(folder, entry->d_name, &attributes, 0) != 0 ||
-            !S_ISREG(attributes.st_mode) || static_cast<std::size_t>(attributes.st_size) > max_quiz_file_bytes)
-            continue;
-        bound +=
-            static_cast<std::size_t>(attributes.st_size) + 32 + 2 * (folder_path.size() + std::strlen(entry->d_name));
-    }
-    ::rewinddir(directory);
-    return bound;
-}
-
 }  // namespace
 
 CommandResult read_quiz_directory(const std::string& path_text) {
@@ -80,19 +94,18 @@ CommandResult read_quiz_directory(const std::string& path_text) {
     std::string answer = "[";
     const DirectoryHandle directory{::opendir(path.c_str())};
     if (directory) {
+        const auto entries = list_quiz_files(directory.get());
         // Without the room the answer is only slower to write.
         try {
-            answer.reserve(answer_size_bound(directory.get(), path));
+            answer.reserve(answer_size_bound(entries, path));
         } catch (const std::bad_alloc&) {
         }
         QuizDocumentReader reader;
-        while (const dirent* entry = ::readdir(directory.get())) {
-            const std::string_view name{entry->d_name};
-            if (name == "." || name == "..") continue;
+        for (const auto& entry : entries) {
             const std::size_t mark = answer.size();
             // A file that cannot be held in memory is left out like any unreadable one.
             try {
-                append_quiz_entry(answer, reader, path, *entry);
+                append_quiz_entry(answer, reader, path, entry);
             } catch (const std::bad_alloc&) {
                 answer.resize(mark);
             }

@@ -111,6 +111,22 @@ TEST(ReadQuizDirectory, KeepsOnlyQuizFilesDirectlyInTheFolder) {
     }
 }
 
+TEST(ReadQuizDirectory, AnswersTheFilesInTheOrderTheFolderListsThem) {
+    TemporaryFolder folder;
+    for (const char* name : {"a.json", "b.json", "c.json", "d.json", "e.json", "f.json", "g.json", "h.json"})
+        folder.write(name, quiz);
+    folder.write("notes.txt", quiz);
+    fs::create_directory(folder / "dir.json");
+    fs::create_symlink(folder / "a.json", folder / "link.json");
+
+    std::vector<std::string> listed;
+    for (const auto& item : fs::directory_iterator(folder.path()))
+        if (item.path().extension() == ".json" && item.is_regular_file()) listed.push_back(item.path());
+    std::vector<std::string> answered;
+    for (const auto& entry : answer_of(folder.path())) answered.push_back(entry.at("path"));
+    EXPECT_EQ(answered, listed);
+}
+
 TEST(ReadQuizDirectory, FollowsALinkToTheFolder) {
     TemporaryFolder folder;
     fs::create_directory(folder / "real");
