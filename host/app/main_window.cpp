@@ -6,6 +6,7 @@
 #include "assets/local_origin.hpp"
 #include "platform/graphics_device.hpp"
 #include "platform/profile_folders.hpp"
+#include "platform/web_process_module.hpp"
 
 #include <chrono>
 
@@ -64,6 +65,9 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(const Ap
     const auto data_manager = make_data_manager(profile, record.private_browsing);
     main->web_context_.reset(webkit_web_context_new_with_website_data_manager(data_manager.get()));
     register_page_scheme(main->web_context_.get(), context.assets);
+    // The module that carries large payloads between the page and the host.
+    webkit_web_context_set_web_extensions_directory(main->web_context_.get(),
+                                                    platform::web_process_module_folder().c_str());
 
     main->content_.reset(webkit_user_content_manager_new());
     const bool automated = automation_requested();

@@ -3,7 +3,6 @@
 #include "app/gobject_ptr.hpp"
 #include "assets/local_origin.hpp"
 #include "assets/page_server.hpp"
-#include "bridge/bridge_assembly.hpp"
 #include "common/contained.hpp"
 
 namespace studara::app {
@@ -20,7 +19,6 @@ void answer_with_error(WebKitURISchemeRequest* request) {
 
 // Always answered with a response: a failed load would leave the page blank.
 void answer_page(WebKitURISchemeRequest* request, gpointer user_data) {
-    if (bridge::serve_bridge_payload(request)) return;
     const auto& assets = *static_cast<const assets::AssetTable*>(user_data);
     assets::PageResponse answer =
         assets::serve_page_request(assets, webkit_uri_scheme_request_get_uri(request), assets::page_origin);

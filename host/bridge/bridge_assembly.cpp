@@ -7,7 +7,6 @@
 #include "bridge/navigation_policy.hpp"
 #include "bridge/script_bridge.hpp"
 #include "bridge/shell_facility.hpp"
-#include "bridge/transfer_rule.hpp"
 #include "bridge/window_facility.hpp"
 #include "bridge/worker_pool.hpp"
 #include "platform/desktop_launcher.hpp"
@@ -51,10 +50,6 @@ public:
           navigation_(view, open_on_desktop),
           scripts_(view, content, std::move(window_label), with_link_handler(bundles), router_) {}
 
-    void serve_payload(WebKitURISchemeRequest* request, std::string_view name) const {
-        scripts_.serve_payload(request, name);
-    }
-
 private:
     static std::vector<std::string> with_link_handler(std::vector<std::string> bundles) {
         bundles.emplace_back(injected::link_handler);
@@ -93,17 +88,6 @@ void attach_page_bridge(WebKitWebView* view, WebKitUserContentManager* content, 
     auto bridge = std::make_unique<PageBridge>(view, content, std::move(window_label), bundles, grants);
     // The web view owns its bridge from here and frees it when it goes.
     g_object_set_data_full(G_OBJECT(view), page_bridge_key, bridge.release(), destroy_page_bridge);
-}
-
-bool serve_bridge_payload(WebKitURISchemeRequest* request) {
-    const auto name = payload_name_in(webkit_uri_scheme_request_get_uri(request));
-    if (!name) return false;
-    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-    const auto* bridge =
-        view != nullptr ? static_cast<const PageBridge*>(g_object_get_data(G_OBJECT(view), page_bridge_key)) : nullptr;
-    if (bridge != nullptr) bridge->serve_payload(request, *name);
-    else refuse_payload_request(request);
-    return true;
 }
 
 }  // namespace studara::bridge

@@ -19,9 +19,4 @@ std::vector<std::string> page_bundles();
 void attach_page_bridge(WebKitWebView* view, WebKitUserContentManager* content, std::string window_label,
                         const std::vector<std::string>& bundles, const CommandAllowList& grants);
 
-// Answers a request of the page's scheme when it is one for the bridge's
-// payloads (false for any other address): only the page of the view that the
-// request comes from gets its own pending payloads.
-bool serve_bridge_payload(WebKitURISchemeRequest* request);
-
 }  // namespace studara::bridge

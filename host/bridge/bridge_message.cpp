@@ -90,4 +90,12 @@ std::string encode_reply(commands::CommandResult result) {
     return reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+PageReply reply_for_page(commands::CommandResult result) {
+    auto* value = std::get_if<nlohmann::json>(&result);
+    if (value != nullptr && value->is_string() && value->get_ref<const std::string&>().size() > large_message_bytes &&
+        text::is_valid_utf8(value->get_ref<const std::string&>()))
+        return {std::move(value->get_ref<std::string&>()), true};
+    return {encode_reply(std::move(result))};
+}
+
 }  // namespace studara::bridge

@@ -28,4 +28,16 @@ std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::st
 // The JSON text the page receives: {"ok": true, "value": …} or {"ok": false, "error": "…"}.
 std::string encode_reply(commands::CommandResult result);
 
+// A reply or request longer than this travels outside the message path.
+inline constexpr std::size_t large_message_bytes = std::size_t{64} << 10;
+
+// What the page receives for one call: the JSON reply, or for a text answer longer
+// than `large_message_bytes` the bare text, which the page takes as it stands,
+// spared the escapes of JSON and parsing them.
+struct PageReply {
+    std::string text;
+    bool bare = false;
+};
+PageReply reply_for_page(commands::CommandResult result);
+
 }  // namespace studara::bridge

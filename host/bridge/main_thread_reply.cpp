@@ -20,13 +20,13 @@ void MainThreadReply::settle(commands::CommandResult result) {
     auto deliver = std::move(deliver_);
     deliver_ = nullptr;
     if (!deliver) return;
-    std::string text;
-    if (!common::run_contained("resposta à página", [&] { text = encode_reply(std::move(result)); }))
-        text = R"({"ok":false,"error":"A resposta do aplicativo não pôde ser montada."})";
-    if (std::this_thread::get_id() == main_thread_) deliver(std::move(text));
+    PageReply reply;
+    if (!common::run_contained("resposta à página", [&] { reply = reply_for_page(std::move(result)); }))
+        reply = {R"({"ok":false,"error":"A resposta do aplicativo não pôde ser montada."})"};
+    if (std::this_thread::get_id() == main_thread_) deliver(std::move(reply));
     else
         run_on_main_thread(
-            [deliver = std::move(deliver), text = std::move(text)]() mutable { deliver(std::move(text)); });
+            [deliver = std::move(deliver), reply = std::move(reply)]() mutable { deliver(std::move(reply)); });
 }
 
 }  // namespace studara::bridge

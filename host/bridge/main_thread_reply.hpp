@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/bridge_message.hpp"
 #include "bridge/responder.hpp"
 
 #include <functional>
@@ -14,8 +15,8 @@ namespace studara::bridge {
 // objects live. Made on the main thread.
 class MainThreadReply final : public ReplySink {
 public:
-    // Called at most once, on the main thread, with the reply's JSON text.
-    using Delivery = std::function<void(std::string reply)>;
+    // Called at most once, on the main thread, with the reply.
+    using Delivery = std::function<void(PageReply reply)>;
 
     explicit MainThreadReply(Delivery deliver);
     ~MainThreadReply() override;

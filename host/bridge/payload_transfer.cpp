@@ -1,11 +1,16 @@
 #include "bridge/payload_transfer.hpp"
 
+#include "bridge/host_origin.hpp"
 #include "bridge/main_thread_reply.hpp"
-#include "bridge/transfer_rule.hpp"
+#include "common/sealed_text.hpp"
+#include "web_process/payload_protocol.hpp"
+
+#include <gio/gunixfdlist.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace studara::bridge {
@@ -20,59 +25,41 @@ struct ObjectUnref {
 template <typename T>
 using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
 
-void free_text(gpointer text) { delete static_cast<std::string*>(text); }
-
-// Streams `body` from memory, without copying it.
-void finish(WebKitURISchemeRequest* request, int status, std::string body) {
-    auto owned = std::make_unique<std::string>(std::move(body));
-    const auto size = static_cast<gint64>(owned->size());
-    // GLib owns the text from here and frees it with free_text().
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), free_text, owned.get());
-    owned.release();
-    const ObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
-    const ObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), size));
-    webkit_uri_scheme_response_set_status(response.get(), status, status == 200 ? "OK" : "Not Found");
-    webkit_uri_scheme_response_set_content_type(response.get(), "application/json; charset=utf-8");
-    webkit_uri_scheme_request_finish_with_response(request, response.get());
-}
-
-std::string body_of(WebKitURISchemeRequest* request) {
-    std::string body;
-    const ObjectPtr<GInputStream> stream(webkit_uri_scheme_request_get_http_body(request));
-    if (!stream) return body;
-    constexpr gsize chunk = gsize{1} << 20;
-    for (;;) {
-        const std::size_t used = body.size();
-        body.resize(used + chunk);
-        gsize read = 0;
-        const gboolean read_all =
-            g_input_stream_read_all(stream.get(), body.data() + used, chunk, &read, nullptr, nullptr);
-        body.resize(used + read);
-        if (!read_all || read < chunk) break;
+// Answers `message` with the reply's text as a sealed memory file, or with a refusal when there is no reply.
+void reply_with(WebKitUserMessage* message, const PageReply* reply) {
+    const std::string name(web_process::reply_message);
+    auto file = reply != nullptr ? common::sealed_text_file(reply->text) : std::nullopt;
+    if (!file) {
+        webkit_user_message_send_reply(message, webkit_user_message_new(name.c_str(), nullptr));
+        return;
     }
-    return body;
+    const int fd = file->release();
+    const ObjectPtr<GUnixFDList> files(g_unix_fd_list_new_from_array(&fd, 1));
+    webkit_user_message_send_reply(
+        message, webkit_user_message_new_with_fd_list(name.c_str(), g_variant_new_boolean(reply->bare), files.get()));
 }
 
-std::string header_of(WebKitURISchemeRequest* request, const char* name) {
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    const char* value = headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
-    return value != nullptr ? value : "";
+// The text a request sent up carries in its one sealed memory file.
+std::optional<common::MappedText> request_text(WebKitUserMessage* message) {
+    GUnixFDList* files = webkit_user_message_get_fd_list(message);
+    if (files == nullptr || g_unix_fd_list_get_length(files) != 1) return std::nullopt;
+    const common::UniqueFd file(g_unix_fd_list_get(files, 0, nullptr));
+    if (file.get() < 0) return std::nullopt;
+    return common::MappedText::open(file.get());
 }
-
-std::string or_empty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
 
-void refuse_payload_request(WebKitURISchemeRequest* request) { finish(request, 404, {}); }
-
 PayloadTransfer::PayloadTransfer(WebKitWebView* view, RequestRoute route) : view_(view), route_(std::move(route)) {
     load_handler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    message_handler_ = g_signal_connect(view_, "user-message-received", G_CALLBACK(on_user_message), this);
 }
 
 PayloadTransfer::~PayloadTransfer() {
     if (expiry_source_ != 0) g_source_remove(expiry_source_);
-    if (g_signal_handler_is_connected(view_, load_handler_)) g_signal_handler_disconnect(view_, load_handler_);
+    for (const gulong handler : {load_handler_, message_handler_}) {
+        if (g_signal_handler_is_connected(view_, handler)) g_signal_handler_disconnect(view_, handler);
+    }
 }
 
 void PayloadTransfer::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -82,10 +69,46 @@ void PayloadTransfer::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpo
     transfer.pending_.forget_all();
 }
 
-std::string PayloadTransfer::carry(std::string reply, std::uint64_t load) {
-    if (load != page_load_) return R"({"ok":false,"error":"A página que fez o pedido já foi recarregada."})";
-    if (reply.size() <= large_message_bytes) return reply;
-    return R"({"fetch":")" + keep({PendingPayloads::Kind::answer, std::move(reply)}) + R"("})";
+gboolean PayloadTransfer::on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+    const std::string_view kind = webkit_user_message_get_name(message);
+    if (kind != web_process::take_message && kind != web_process::send_message) return FALSE;
+    static_cast<PayloadTransfer*>(self)->receive(message, kind);
+    return TRUE;
+}
+
+void PayloadTransfer::receive(WebKitUserMessage* message, std::string_view kind) {
+    GVariant* parameters = webkit_user_message_get_parameters(message);
+    const char* address = webkit_web_view_get_uri(view_);
+    const bool from_host_page = address != nullptr && is_host_content(address);
+    if (!from_host_page || parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+        reply_with(message, nullptr);
+        return;
+    }
+    const auto wanted =
+        kind == web_process::take_message ? PendingPayloads::Kind::answer : PendingPayloads::Kind::upload_ticket;
+    auto payload = pending_.take(g_variant_get_string(parameters, nullptr), Clock::now());
+    if (!payload || payload->kind != wanted) {
+        reply_with(message, nullptr);
+        return;
+    }
+    if (wanted == PendingPayloads::Kind::answer) {
+        reply_with(message, &payload->reply);
+        return;
+    }
+    const auto text = request_text(message);
+    if (!text) {
+        reply_with(message, nullptr);
+        return;
+    }
+    const std::shared_ptr<WebKitUserMessage> asked(WEBKIT_USER_MESSAGE(g_object_ref(message)), ObjectUnref{});
+    route_(text->text(),
+           Responder(std::make_unique<MainThreadReply>([asked](PageReply reply) { reply_with(asked.get(), &reply); })));
+}
+
+std::string PayloadTransfer::carry(PageReply reply, std::uint64_t load) {
+    if (load != page_load_) return gone_page_refusal;
+    if (!reply.bare && reply.text.size() <= large_message_bytes) return std::move(reply.text);
+    return R"({"payload":")" + keep({PendingPayloads::Kind::answer, std::move(reply)}) + R"("})";
 }
 
 std::string PayloadTransfer::open_upload() { return keep({PendingPayloads::Kind::upload_ticket, {}}); }
@@ -107,29 +130,6 @@ gboolean PayloadTransfer::on_expiry(gpointer self) {
     transfer.expiry_source_ = 0;
     if (const auto next = transfer.pending_.forget_expired(Clock::now())) transfer.expire_at(*next);
     return G_SOURCE_REMOVE;
-}
-
-void PayloadTransfer::serve(WebKitURISchemeRequest* request, std::string_view name) {
-    std::optional<PendingPayloads::Payload> payload;
-    const std::string method = or_empty(webkit_uri_scheme_request_get_http_method(request));
-    const std::string origin = header_of(request, "Origin");
-    const std::string referrer = header_of(request, "Referer");
-    const std::string marker = header_of(request, std::string(bridge_marker_header).c_str());
-    const std::string view_address = or_empty(webkit_web_view_get_uri(view_));
-    if (may_take_payload({method, origin, referrer, marker, view_address})) payload = pending_.take(name, Clock::now());
-    if (!payload) {
-        refuse_payload_request(request);
-        return;
-    }
-    if (payload->kind == PendingPayloads::Kind::answer) {
-        finish(request, 200, std::move(payload->text));
-        return;
-    }
-    const std::shared_ptr<WebKitURISchemeRequest> asked(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
-                                                        ObjectUnref{});
-    const Responder responder(
-        std::make_unique<MainThreadReply>([asked](std::string reply) { finish(asked.get(), 200, std::move(reply)); }));
-    route_(body_of(request), responder);
 }
 
 }  // namespace studara::bridge

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/bridge_message.hpp"
 #include "bridge/pending_payloads.hpp"
 #include "bridge/responder.hpp"
 
@@ -15,16 +16,17 @@ namespace studara::bridge {
 
 // The second way between one web view's page and the host, for what is too
 // large for a script message, whose text WebKit copies several times over:
-// such an answer waits under a one-time name until the page's bridge fetches
-// it from the page's own scheme, and such a request goes up as the body of a
-// fetch under a one-time ticket, its answer coming back as the response.
-// Whatever waits is forgotten when the page loads anew. Main thread only.
+// such an answer waits under a one-time name until the relay takes it, and
+// such a request goes up under a one-time ticket, each as one sealed memory
+// file through the host's module in the web process. Whatever waits is
+// forgotten when the page loads anew. Main thread only.
 class PayloadTransfer {
 public:
-    // A reply or request longer than this travels outside the message path.
-    static constexpr std::size_t large_message_bytes = std::size_t{64} << 10;
+    // The reply to a page that has gone: its answer is kept nowhere.
+    static constexpr const char* gone_page_refusal =
+        R"({"ok":false,"error":"A página que fez o pedido já foi recarregada."})";
 
-    // Routes the text of a request sent up as a body; its answer goes to the responder.
+    // Routes the text of a request sent up outside the message path; its answer goes to the responder.
     using RequestRoute = std::function<void(std::string_view message, const Responder& responder)>;
 
     PayloadTransfer(WebKitWebView* view, RequestRoute route);
@@ -37,20 +39,18 @@ public:
     std::uint64_t page_load() const { return page_load_; }
 
     // What a script message carries for the reply of a request made in load
-    // `load`: a small reply itself, a large one's name, and for a page that has
-    // gone since a refusal in place of the text, which is kept nowhere.
-    std::string carry(std::string reply, std::uint64_t load);
+    // `load`: a small reply itself, the name a large or bare one waits under,
+    // and for a page that has gone its refusal.
+    std::string carry(PageReply reply, std::uint64_t load);
 
     // A new ticket's name, under which the page sends up one request.
     std::string open_upload();
 
-    // Answers a request of the page's scheme for payload `name`: 404 unless it
-    // is a pending payload that the page itself may take.
-    void serve(WebKitURISchemeRequest* request, std::string_view name);
-
 private:
+    static gboolean on_user_message(WebKitWebView* view, WebKitUserMessage* message, gpointer self);
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
     static gboolean on_expiry(gpointer self);
+    void receive(WebKitUserMessage* message, std::string_view kind);
     std::string keep(PendingPayloads::Payload payload);
     void expire_at(PendingPayloads::Clock::time_point when);
 
@@ -59,10 +59,8 @@ private:
     PendingPayloads pending_;
     std::uint64_t page_load_ = 0;
     gulong load_handler_ = 0;
+    gulong message_handler_ = 0;
     guint expiry_source_ = 0;
 };
-
-// The answer to a request for a payload that is not there, or not the asker's: 404.
-void refuse_payload_request(WebKitURISchemeRequest* request);
 
 }  // namespace studara::bridge

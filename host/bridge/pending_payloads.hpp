@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/bridge_message.hpp"
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -20,7 +22,7 @@ public:
     enum class Kind { answer, upload_ticket };
     struct Payload {
         Kind kind = Kind::answer;
-        std::string text;  // the answer's text; empty for a ticket
+        PageReply reply;  // the answer; empty for a ticket
     };
 
     // The new payload's name: 32 hexadecimal digits from the system's random source.

@@ -5,6 +5,7 @@
 #include "bridge/injected_scripts.hpp"
 #include "bridge/script_message_reply.hpp"
 #include "common/contained.hpp"
+#include "web_process/payload_protocol.hpp"
 
 #include <memory>
 #include <utility>
@@ -14,7 +15,6 @@ namespace studara::bridge {
 namespace {
 
 constexpr const char* handler_name = "studara";
-constexpr const char* bridge_world = "studara-bridge";
 
 void add_top_frame_script(WebKitUserContentManager* content, std::string_view source, const char* world = nullptr) {
     const std::string host_page_pattern = std::string(host_origin) + "/*";
@@ -45,16 +45,18 @@ ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* conten
       router_(router),
       transfer_(std::make_shared<PayloadTransfer>(
           view, [this](std::string_view text, const Responder& responder) { route_text(text, responder); })) {
-    add_top_frame_script(content_, injected::relay, bridge_world);
+    const std::string world(web_process::bridge_world);
+    add_top_frame_script(content_, injected::relay, world.c_str());
     for (const auto& script : page_scripts) add_top_frame_script(content_, script);
 
     const std::string signal = std::string("script-message-with-reply-received::") + handler_name;
     handler_id_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content_, handler_name, bridge_world);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_, handler_name, world.c_str());
 }
 
 ScriptBridge::~ScriptBridge() {
-    webkit_user_content_manager_unregister_script_message_handler_in_world(content_, handler_name, bridge_world);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(
+        content_, handler_name, std::string(web_process::bridge_world).c_str());
     g_signal_handler_disconnect(content_, handler_id_);
     g_object_unref(content_);
 }
@@ -69,11 +71,11 @@ gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message, 
 void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) const {
     // A large reply waits for the page under a name; none is kept for a page that has gone.
     const std::weak_ptr<PayloadTransfer> transfer = transfer_;
-    const Responder responder(script_message_reply(reply, jsc_value_get_context(message),
-                                                   [transfer, load = transfer_->page_load()](std::string text) {
-                                                       const auto alive = transfer.lock();
-                                                       return alive ? alive->carry(std::move(text), load) : text;
-                                                   }));
+    const Responder responder(script_message_reply(
+        reply, jsc_value_get_context(message), [transfer, load = transfer_->page_load()](PageReply reply) {
+            const auto alive = transfer.lock();
+            return alive ? alive->carry(std::move(reply), load) : PayloadTransfer::gone_page_refusal;
+        }));
     route_text(jsc_value_is_string(message) ? text_of(message) : std::string(), responder);
 }
 
@@ -96,10 +98,6 @@ void ScriptBridge::route_text(std::string_view text, const Responder& responder)
     }
     router_.route(BridgeRequest{std::move(request.name), std::move(request.arguments), window_label_, origin_of(page),
                                 responder});
-}
-
-void ScriptBridge::serve_payload(WebKitURISchemeRequest* request, std::string_view name) const {
-    transfer_->serve(request, name);
 }
 
 }  // namespace studara::bridge

@@ -27,9 +27,6 @@ public:
     ScriptBridge(const ScriptBridge&) = delete;
     ScriptBridge& operator=(const ScriptBridge&) = delete;
 
-    // Answers a request of the page's scheme for the payload `name`.
-    void serve_payload(WebKitURISchemeRequest* request, std::string_view name) const;
-
 private:
     static gboolean on_message(WebKitUserContentManager* content, JSCValue* message, WebKitScriptMessageReply* reply,
                                gpointer self);

@@ -35,8 +35,9 @@ private:
 std::unique_ptr<ReplySink> script_message_reply(WebKitScriptMessageReply* reply, JSCContext* context,
                                                 ReplyCarrier carry) {
     auto handles = std::make_shared<MessageHandles>(reply, context);
-    return std::make_unique<MainThreadReply>([handles = std::move(handles), carry = std::move(carry)](
-                                                 std::string text) { handles->deliver(carry(std::move(text))); });
+    return std::make_unique<MainThreadReply>([handles = std::move(handles), carry = std::move(carry)](PageReply reply) {
+        handles->deliver(carry(std::move(reply)));
+    });
 }
 
 }  // namespace studara::bridge

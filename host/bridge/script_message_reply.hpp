@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/bridge_message.hpp"
 #include "bridge/responder.hpp"
 
 #include <webkit2/webkit2.h>
@@ -10,9 +11,9 @@
 
 namespace studara::bridge {
 
-// Turns a reply's text into what the message carries (the text itself, or
-// where the page fetches it).
-using ReplyCarrier = std::function<std::string(std::string reply)>;
+// Turns a reply into the text the message carries (the reply itself, or the
+// name it waits under for the page).
+using ReplyCarrier = std::function<std::string(PageReply reply)>;
 
 // The page's promise behind one script message, made on the main thread from
 // the message signal's reply and value.

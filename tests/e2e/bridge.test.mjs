@@ -180,68 +180,33 @@ test('the bridge of the real program', async (t) => {
     assert.deepEqual(outcome.unknown, { error: 'Command no_such_command not found' });
   });
 
-  // Asks for a large answer under an id of no call of the page's bridge, which so leaves its name
-  // alone, as if the page had not fetched it yet.
-  const holdLargeAnswer = (driver) => driver.executeScript(`
-    const id = 987654;
-    window.__held = new Promise((resolve) => {
-      window.addEventListener('studara-bridge:response', function hold(event) {
-        const cut = event.detail.indexOf('\\n');
-        if (Number(event.detail.slice(0, cut)) !== id) return;
-        window.removeEventListener('studara-bridge:response', hold);
-        resolve(JSON.parse(event.detail.slice(cut + 1)).fetch);
-      });
-    });
-    const detail = JSON.stringify({ id, name: 'plugin:fs|read_text_file', args: { path: ${JSON.stringify(target)} } });
-    window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail }));
-  `);
-  const heldName = (driver) => driver.executeAsyncScript('window.__held.then(arguments[arguments.length - 1]);');
-  const marked = { 'X-Studara-Bridge': '1' };
-  const take = (driver, name, init = { method: 'POST', headers: marked }) => driver.executeAsyncScript(`
-    const done = arguments[arguments.length - 1];
-    fetch('/.bridge/' + arguments[0], arguments[1]).then(async (response) => done({ status: response.status, text: await response.text() }),
-      (error) => done({ status: 0, text: String(error) }));
-  `, name, init);
-
-  await t.test('a large answer goes once, to the page alone: not to a foreign frame nor a second fetch', async () => {
-    await holdLargeAnswer(driver);
-    const name = await heldName(driver);
-    assert.match(name, /^[0-9a-f]{32}$/);
-    const frameOutcomes = await driver.executeAsyncScript(`
+  await t.test('a large answer reaches the page whole, and its channel is the bridge world\'s alone', async () => {
+    // Asked for under an id of no call of the page's bridge: what comes back is the text
+    // itself, bare, never the name it waited under.
+    const reply = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
-      const url = 'studara://localhost/.bridge/' + arguments[0];
-      const script = 'const url = ' + JSON.stringify(url) + ';'
-        + 'const marked = { "X-Studara-Bridge": "1" };'
-        + 'Promise.allSettled([fetch(url, { method: "POST", headers: marked }), fetch(url, { method: "POST", mode: "no-cors", headers: marked }),'
-        + ' fetch(url, { method: "POST", mode: "no-cors", referrerPolicy: "no-referrer" }), fetch(url, { method: "POST" })])'
-        + '.then((all) => parent.postMessage(all.map((o) => o.status === "fulfilled" ? o.value.type + " " + o.value.status : "failed"), "*"));';
-      window.addEventListener('message', (event) => done(event.data), { once: true });
+      const id = 987654;
+      window.addEventListener('studara-bridge:response', function hold(event) {
+        if (!event.detail.startsWith(id + '\\t')) return;
+        window.removeEventListener('studara-bridge:response', hold);
+        done(event.detail.slice(String(id).length + 1));
+      });
+      const message = JSON.stringify({ id, name: 'plugin:fs|read_text_file', args: { path: arguments[0] } });
+      window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail: id + '\\n' + message }));
+    `, target);
+    assert.equal(reply, await readFile(target, 'utf8'));
+    const reach = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
       const frame = document.createElement('iframe');
-      frame.src = 'data:text/html,' + encodeURIComponent('<script>' + script + '</' + 'script>');
+      frame.src = '/nao-existe.html';
+      frame.addEventListener('load', () => {
+        const seen = { page: typeof window.__studaraPayloads, frame: typeof frame.contentWindow.__studaraPayloads };
+        frame.remove();
+        done(seen);
+      }, { once: true });
       document.body.append(frame);
-      setTimeout(() => done('the frame did not answer'), 10000);
-    `, name);
-    assert.ok(Array.isArray(frameOutcomes), String(frameOutcomes));
-    assert.deepEqual(frameOutcomes.filter((outcome) => /^(basic|cors) 200$/.test(outcome)), [], String(frameOutcomes));
-    assert.equal((await take(driver, name, { method: 'GET', headers: marked })).status, 404, 'a GET');
-    assert.equal((await take(driver, name, { method: 'POST' })).status, 404, 'a POST without the marker');
-    const taken = await take(driver, name);
-    assert.equal(taken.status, 200, 'still there for the page after the others tried');
-    const reply = JSON.parse(taken.text);
-    assert.equal(reply.ok, true);
-    assert.equal(reply.value, await readFile(target, 'utf8'));
-    assert.equal((await take(driver, name)).status, 404, 'a second fetch');
-    assert.equal((await take(driver, 'ab'.repeat(16))).status, 404, 'an unknown name');
-  });
-
-  await t.test('a large answer waiting when the page reloads is gone', async () => {
-    await holdLargeAnswer(driver);
-    const name = await heldName(driver);
-    await driver.executeScript('location.reload();');
-    await waitFor(() => driver.executeScript('return document.readyState === "complete" && !window.__held'),
-      { what: 'the page loaded anew' });
-    assert.equal((await take(driver, name)).status, 404);
-    assert.equal(await driver.getCurrentUrl(), START_PAGE);
+    `);
+    assert.deepEqual(reach, { page: 'undefined', frame: 'undefined' });
   });
 
   await t.test('a chosen folder opens its own entries, not those of its subfolders', async () => {

@@ -47,8 +47,8 @@ test('the host survives hostile files and messages', async (t) => {
         done(JSON.parse(event.detail.slice(cut + 1)));
       });
       const deep = '['.repeat(100000) + ']'.repeat(100000);
-      const detail = '{"id":' + id + ',"name":"open_folder","args":{"path":' + deep + '}}';
-      window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail }));
+      const message = '{"id":' + id + ',"name":"open_folder","args":{"path":' + deep + '}}';
+      window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail: id + '\\n' + message }));
     `);
     assert.deepEqual(reply, { ok: false, error: 'Pedido ao aplicativo recusado: aninhado em mais de 64 níveis.' });
     const fonts = await driver.executeAsyncScript(`

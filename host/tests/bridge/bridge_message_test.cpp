@@ -87,5 +87,27 @@ TEST(BridgeMessage, RepliesCarryTheValueOrTheErrorTextUnchanged) {
     EXPECT_EQ(reply["value"], "caf\xEF\xBF\xBD.json");
 }
 
+TEST(BridgeMessage, OnlyALargeTextAnswerReachesThePageBare) {
+    const std::string large = "Quest\xC3\xA3o \"a\"\n" + std::string(large_message_bytes, 'x');
+    const struct {
+        commands::CommandResult result;
+        bool bare;
+    } cases[] = {
+        {nlohmann::json(large), true},
+        {nlohmann::json("pequeno"), false},
+        {nlohmann::json(std::string(large_message_bytes, 'x')), false},
+        {nlohmann::json(large + "\xFF"), false},  // not UTF-8: written as JSON, with a replacement character
+        {nlohmann::json::array({large}), false},
+        {commands::JsonText{'"' + large + '"'}, false},
+        {commands::CommandError{large}, false},
+    };
+    for (const auto& [result, bare] : cases) {
+        const auto expected = encode_reply(result);
+        const auto reply = reply_for_page(result);
+        EXPECT_EQ(reply.bare, bare) << expected.substr(0, 40);
+        EXPECT_EQ(reply.text, bare ? std::get<nlohmann::json>(result).get<std::string>() : expected);
+    }
+}
+
 }  // namespace
 }  // namespace studara::bridge

@@ -14,12 +14,12 @@ const Clock::time_point start{};
 
 TEST(PendingPayloads, AnswersANameOnceThenForgetsIt) {
     PendingPayloads pending;
-    const std::string name = pending.keep({Kind::answer, "[1,2,3]"}, start);
+    const std::string name = pending.keep({Kind::answer, {"[1,2,3]"}}, start);
 
     const auto first = pending.take(name, start + std::chrono::seconds(1));
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->kind, Kind::answer);
-    EXPECT_EQ(first->text, "[1,2,3]");
+    EXPECT_EQ(first->reply.text, "[1,2,3]");
     EXPECT_FALSE(pending.take(name, start + std::chrono::seconds(1)).has_value());
     EXPECT_EQ(pending.size(), 0u);
 }
@@ -38,7 +38,7 @@ TEST(PendingPayloads, NamesAreLongRandomAndNeverRepeated) {
 
 TEST(PendingPayloads, UnknownNamesAnswerNothing) {
     PendingPayloads pending;
-    const std::string name = pending.keep({Kind::answer, "x"}, start);
+    const std::string name = pending.keep({Kind::answer, {"x"}}, start);
     for (const std::string& other : {std::string(), name.substr(1), name + "0", std::string(32, '0')})
         EXPECT_FALSE(pending.take(other, start).has_value()) << other;
     EXPECT_TRUE(pending.take(name, start).has_value());
@@ -46,8 +46,8 @@ TEST(PendingPayloads, UnknownNamesAnswerNothing) {
 
 TEST(PendingPayloads, APayloadWhoseTimeRanOutIsGone) {
     PendingPayloads pending;
-    const std::string late = pending.keep({Kind::answer, "late"}, start);
-    const std::string later = pending.keep({Kind::answer, "later"}, start + std::chrono::seconds(10));
+    const std::string late = pending.keep({Kind::answer, {"late"}}, start);
+    const std::string later = pending.keep({Kind::answer, {"later"}}, start + std::chrono::seconds(10));
 
     EXPECT_FALSE(pending.take(late, start + PendingPayloads::lifetime).has_value());
     const auto next = pending.forget_expired(start + PendingPayloads::lifetime);
@@ -62,7 +62,7 @@ TEST(PendingPayloads, APayloadWhoseTimeRanOutIsGone) {
 
 TEST(PendingPayloads, ForgettingAllLeavesNoName) {
     PendingPayloads pending;
-    const std::string answer = pending.keep({Kind::answer, std::string(1 << 20, 'a')}, start);
+    const std::string answer = pending.keep({Kind::answer, {std::string(1 << 20, 'a')}}, start);
     const std::string ticket = pending.keep({Kind::upload_ticket, {}}, start);
     pending.forget_all();
     EXPECT_EQ(pending.size(), 0u);
