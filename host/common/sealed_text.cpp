@@ -24,19 +24,33 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
 
 int UniqueFd::release() { return std::exchange(fd_, -1); }
 
-std::optional<UniqueFd> sealed_text_file(std::string_view text) {
+std::optional<SealedTextWriter> SealedTextWriter::open() {
     UniqueFd file(::memfd_create("studara-payload", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (file.get() < 0) return std::nullopt;
-    // Written rather than mapped: sealing against writes needs no writable mapping left.
+    return SealedTextWriter(std::move(file));
+}
+
+// Written rather than mapped: sealing against writes needs no writable mapping left.
+bool SealedTextWriter::append(std::string_view text) {
     while (!text.empty()) {
-        const ssize_t written = ::write(file.get(), text.data(), text.size());
+        const ssize_t written = ::write(file_.get(), text.data(), text.size());
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return std::nullopt;
+        if (written <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (::fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
+    return true;
+}
+
+std::optional<UniqueFd> SealedTextWriter::seal() && {
+    if (::fcntl(file_.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
         return std::nullopt;
-    return file;
+    return std::move(file_);
+}
+
+std::optional<UniqueFd> sealed_text_file(std::string_view text) {
+    auto writer = SealedTextWriter::open();
+    if (!writer || !writer->append(text)) return std::nullopt;
+    return std::move(*writer).seal();
 }
 
 std::optional<MappedText> MappedText::open(int fd) {

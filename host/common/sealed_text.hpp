@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace studara::common {
 
@@ -23,9 +24,24 @@ private:
     int fd_ = -1;
 };
 
-// `text` in an anonymous memory file, sealed against any change, so that another
-// process can map it without copying and without it changing or shrinking under
-// it; nothing when the system gives no such file.
+// An anonymous memory file written piece by piece, then sealed against any change,
+// so that another process can map it without copying and without it changing or
+// shrinking under it.
+class SealedTextWriter {
+public:
+    // Nothing when the system gives no such file.
+    static std::optional<SealedTextWriter> open();
+
+    bool append(std::string_view text);
+    // The file, sealed; nothing when it cannot be sealed.
+    std::optional<UniqueFd> seal() &&;
+
+private:
+    explicit SealedTextWriter(UniqueFd file) : file_(std::move(file)) {}
+    UniqueFd file_;
+};
+
+// `text` in a sealed memory file; nothing when the system gives none.
 std::optional<UniqueFd> sealed_text_file(std::string_view text);
 
 // The text of a sealed memory file, mapped read-only; it stays as long as this

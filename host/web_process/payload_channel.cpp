@@ -6,15 +6,24 @@
 
 #include <gio/gunixfdlist.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace studara::web_process {
 
 namespace {
 
 constexpr const char* unreadable_answer = "A resposta do aplicativo não pôde ser lida.";
+constexpr const char* open_uploads_key = "studara-open-uploads";
+
+// Turning text into the page's string costs fresh memory of twice its size, which
+// the page waits for: a large answer becomes a string piece by piece, one piece
+// a turn of the main loop, so that the page's own work goes on in between.
+constexpr std::size_t piece_bytes = std::size_t{2} << 20;
 
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -25,6 +34,8 @@ using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
 struct BytesUnref {
     void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
+
+ObjectPtr<JSCValue> kept(JSCValue* value) { return ObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(value))); }
 
 bool is_host_page(const char* address) {
     if (address == nullptr) return false;
@@ -39,23 +50,61 @@ struct PendingCall {
     ObjectPtr<JSCValue> reject;
 };
 
-void refuse(const PendingCall& call) {
-    ObjectPtr<JSCValue> message(jsc_value_new_string(jsc_value_get_context(call.reject.get()), unreadable_answer));
-    ObjectPtr<JSCValue> returned(
-        jsc_value_function_call(call.reject.get(), JSC_TYPE_VALUE, message.get(), G_TYPE_NONE));
-    jsc_context_clear_exception(jsc_value_get_context(call.reject.get()));
+void call_with(JSCValue* function, JSCValue* first, bool second) {
+    const ObjectPtr<JSCValue> returned(
+        jsc_value_function_call(function, JSC_TYPE_VALUE, first, G_TYPE_BOOLEAN, second, G_TYPE_NONE));
+    jsc_context_clear_exception(jsc_value_get_context(function));
 }
 
-// The answer's text becomes the page's string in one step, straight from the shared memory.
+void refuse(const PendingCall& call) {
+    const ObjectPtr<JSCValue> message(
+        jsc_value_new_string(jsc_value_get_context(call.reject.get()), unreadable_answer));
+    call_with(call.reject.get(), message.get(), false);
+}
+
+// An answer on its way into the page's strings, piece by piece.
+struct Delivery {
+    PendingCall call;
+    common::MappedText text;
+    bool bare = false;
+    std::size_t done = 0;
+    std::vector<ObjectPtr<JSCValue>> pieces;
+};
+
+// The end of the first `wanted` bytes of `text`, moved back to the start of a character.
+std::size_t character_boundary(std::string_view text, std::size_t wanted) {
+    if (wanted >= text.size()) return text.size();
+    while (wanted > 0 && (static_cast<unsigned char>(text[wanted]) & 0xC0) == 0x80) --wanted;
+    return wanted;
+}
+
+// resolve(pieces, bare): the answer's text in pieces, in order; a bare text is an
+// answer itself, any other the host's JSON reply.
+gboolean deliver_piece(gpointer data) {
+    auto& delivery = *static_cast<Delivery*>(data);
+    JSCContext* context = jsc_value_get_context(delivery.call.resolve.get());
+    const std::string_view rest = delivery.text.text().substr(delivery.done);
+    const std::size_t size = character_boundary(rest, piece_bytes);
+    const std::unique_ptr<GBytes, BytesUnref> bytes(g_bytes_new_static(rest.data(), size));
+    delivery.pieces.emplace_back(jsc_value_new_string_from_bytes(context, bytes.get()));
+    delivery.done += size;
+    if (delivery.done < delivery.text.text().size()) return G_SOURCE_CONTINUE;
+    const std::unique_ptr<GPtrArray, decltype(&g_ptr_array_unref)> list(g_ptr_array_new(), &g_ptr_array_unref);
+    for (const auto& piece : delivery.pieces) g_ptr_array_add(list.get(), piece.get());
+    const ObjectPtr<JSCValue> pieces(jsc_value_new_array_from_garray(context, list.get()));
+    call_with(delivery.call.resolve.get(), pieces.get(), delivery.bare);
+    return G_SOURCE_REMOVE;
+}
+
 void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
-    const std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
+    std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
     const ObjectPtr<WebKitUserMessage> reply(
         webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, nullptr));
     GUnixFDList* files = reply ? webkit_user_message_get_fd_list(reply.get()) : nullptr;
     const int fd =
         files != nullptr && g_unix_fd_list_get_length(files) == 1 ? g_unix_fd_list_get(files, 0, nullptr) : -1;
     const common::UniqueFd owned(fd);
-    const auto mapped = fd >= 0 ? common::MappedText::open(fd) : std::nullopt;
+    auto mapped = fd >= 0 ? common::MappedText::open(fd) : std::nullopt;
     if (!mapped) {
         refuse(*call);
         return;
@@ -63,20 +112,31 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
     GVariant* parameters = webkit_user_message_get_parameters(reply.get());
     const bool bare = parameters != nullptr && g_variant_is_of_type(parameters, G_VARIANT_TYPE_BOOLEAN) &&
                       g_variant_get_boolean(parameters);
-    JSCContext* context = jsc_value_get_context(call->resolve.get());
-    const std::unique_ptr<GBytes, BytesUnref> bytes(g_bytes_new_static(mapped->text().data(), mapped->text().size()));
-    ObjectPtr<JSCValue> text(jsc_value_new_string_from_bytes(context, bytes.get()));
-    // resolve(text, bare): a bare text is an answer itself, any other the host's JSON reply.
-    ObjectPtr<JSCValue> returned(
-        jsc_value_function_call(call->resolve.get(), JSC_TYPE_VALUE, text.get(), G_TYPE_BOOLEAN, bare, G_TYPE_NONE));
-    jsc_context_clear_exception(context);
+    auto delivery = std::make_unique<Delivery>(Delivery{std::move(*call), std::move(*mapped), bare, 0, {}});
+    if (deliver_piece(delivery.get()) == G_SOURCE_REMOVE) return;
+    // The source owns the delivery from here. Idle, so that it never keeps the page's own timers and frames waiting.
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, deliver_piece, delivery.release(),
+                    [](gpointer finished) { delete static_cast<Delivery*>(finished); });
 }
 
 void ask_host(WebKitWebPage* page, WebKitUserMessage* message, JSCValue* resolve, JSCValue* reject) {
-    auto call = std::make_unique<PendingCall>(PendingCall{ObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(resolve))),
-                                                          ObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(reject)))});
+    auto call = std::make_unique<PendingCall>(PendingCall{kept(resolve), kept(reject)});
     // The callback owns the call from here.
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
+}
+
+// The requests of one page being written up piece by piece, each under its ticket.
+using OpenUploads = std::map<std::string, common::SealedTextWriter, std::less<>>;
+
+OpenUploads& open_uploads(WebKitWebPage* page) {
+    auto* uploads = static_cast<OpenUploads*>(g_object_get_data(G_OBJECT(page), open_uploads_key));
+    if (uploads != nullptr) return *uploads;
+    auto made = std::make_unique<OpenUploads>();
+    uploads = made.get();
+    // The page owns its uploads and lets them go with it.
+    g_object_set_data_full(G_OBJECT(page), open_uploads_key, made.release(),
+                           [](gpointer gone) { delete static_cast<OpenUploads*>(gone); });
+    return *uploads;
 }
 
 void take(const char* name, JSCValue* resolve, JSCValue* reject, gpointer page) {
@@ -85,20 +145,33 @@ void take(const char* name, JSCValue* resolve, JSCValue* reject, gpointer page) 
              webkit_user_message_new(std::string(take_message).c_str(), g_variant_new_string(name)), resolve, reject);
 }
 
-void send(const char* ticket, JSCValue* text, JSCValue* resolve, JSCValue* reject, gpointer page) {
-    if (ticket == nullptr || !jsc_value_is_string(text) || !jsc_value_is_function(resolve) ||
-        !jsc_value_is_function(reject))
-        return;
-    std::optional<common::UniqueFd> file;
-    {
-        const std::unique_ptr<GBytes, BytesUnref> bytes(jsc_value_to_string_as_bytes(text));
-        gsize size = 0;
-        const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-        file = common::sealed_text_file({data, size});
+// Adds a piece of text to the request under `ticket`; false when it cannot be kept.
+gboolean append(const char* ticket, JSCValue* text, gpointer page) {
+    if (ticket == nullptr || !jsc_value_is_string(text)) return FALSE;
+    auto& uploads = open_uploads(WEBKIT_WEB_PAGE(page));
+    auto found = uploads.find(std::string_view(ticket));
+    if (found == uploads.end()) {
+        auto writer = common::SealedTextWriter::open();
+        if (!writer) return FALSE;
+        found = uploads.emplace(ticket, std::move(*writer)).first;
     }
+    const std::unique_ptr<GBytes, BytesUnref> bytes(jsc_value_to_string_as_bytes(text));
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    if (found->second.append({data, size})) return TRUE;
+    uploads.erase(found);
+    return FALSE;
+}
+
+// Sends up the request written under `ticket`.
+void send(const char* ticket, JSCValue* resolve, JSCValue* reject, gpointer page) {
+    if (ticket == nullptr || !jsc_value_is_function(resolve) || !jsc_value_is_function(reject)) return;
+    auto& uploads = open_uploads(WEBKIT_WEB_PAGE(page));
+    const auto found = uploads.find(std::string_view(ticket));
+    auto file = found != uploads.end() ? std::move(found->second).seal() : std::nullopt;
+    if (found != uploads.end()) uploads.erase(found);
     if (!file) {
-        refuse(PendingCall{ObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(resolve))),
-                           ObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(reject)))});
+        refuse(PendingCall{kept(resolve), kept(reject)});
         return;
     }
     const int fd = file->release();
@@ -113,17 +186,23 @@ void send(const char* ticket, JSCValue* text, JSCValue* resolve, JSCValue* rejec
 
 void offer_payload_channel(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame) {
     if (!webkit_frame_is_main_frame(frame) || !is_host_page(webkit_frame_get_uri(frame))) return;
+    // A page loaded anew starts no upload of the one before.
+    open_uploads(page).clear();
     const ObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
     const ObjectPtr<JSCValue> channel(jsc_value_new_object(context.get(), nullptr, nullptr));
-    const ObjectPtr<JSCValue> take_function(jsc_value_new_function(context.get(), "take", G_CALLBACK(take), page,
-                                                                   nullptr, G_TYPE_NONE, 3, G_TYPE_STRING,
-                                                                   JSC_TYPE_VALUE, JSC_TYPE_VALUE));
-    const ObjectPtr<JSCValue> send_function(jsc_value_new_function(context.get(), "send", G_CALLBACK(send), page,
-                                                                   nullptr, G_TYPE_NONE, 4, G_TYPE_STRING,
-                                                                   JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
-    const auto fixed = static_cast<JSCValuePropertyFlags>(0);  // neither writable, nor enumerable, nor configurable
-    jsc_value_object_define_property_data(channel.get(), "take", fixed, take_function.get());
-    jsc_value_object_define_property_data(channel.get(), "send", fixed, send_function.get());
+    const ObjectPtr<JSCValue> functions[] = {
+        ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "take", G_CALLBACK(take), page, nullptr, G_TYPE_NONE,
+                                                   3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE)),
+        ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "append", G_CALLBACK(append), page, nullptr,
+                                                   G_TYPE_BOOLEAN, 2, G_TYPE_STRING, JSC_TYPE_VALUE)),
+        ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "send", G_CALLBACK(send), page, nullptr, G_TYPE_NONE,
+                                                   3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE)),
+    };
+    const char* const names[] = {"take", "append", "send"};
+    // Neither writable, nor enumerable, nor configurable.
+    const auto fixed = static_cast<JSCValuePropertyFlags>(0);
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        jsc_value_object_define_property_data(channel.get(), names[i], fixed, functions[i].get());
     jsc_value_object_define_property_data(jsc_context_get_global_object(context.get()),
                                           std::string(channel_global).c_str(), fixed, channel.get());
 }

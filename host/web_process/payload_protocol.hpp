@@ -8,9 +8,11 @@ namespace studara::web_process {
 inline constexpr std::string_view bridge_world = "studara-bridge";
 
 // What the relay's world finds in the top frame of the host's page, to take a large
-// answer and to send up a large request, both outside the message path:
-//   take(name, resolve, reject), send(ticket, text, resolve, reject),
-// each calling resolve(text, bare) or reject(message) once the host answers.
+// answer from the host and to send a large request up, both outside the message path:
+//   take(name, resolve, reject)     resolve(pieces, bare): the answer's text in pieces
+//   append(ticket, text) → boolean  a piece of the request under the ticket
+//   send(ticket, resolve, reject)   the request so written, answered as by take
+// reject(message) tells why nothing came.
 inline constexpr std::string_view channel_global = "__studaraPayloads";
 
 // User messages from the web process to the view, each parameter a name ("s") and,

@@ -159,10 +159,14 @@ test('the bridge of the real program', async (t) => {
 
   await t.test('large texts cross whole both ways, with the answers and refusals of small ones', async () => {
     const unit = 'Questão "ação" \\ \n\t\u2028 😀 ';
+    // Pieces of the way up end after 2^20 characters, those of the way down after 2 MiB:
+    // a surrogate pair and a four-byte character lie across those places.
+    const built = "'a'.repeat(2 ** 20 - 1) + '😀' + 'b'.repeat(2 ** 21 - 2 ** 20 - 5) + '😀' + unit.repeat(40000)";
+    const large = new Function('unit', `return ${built};`)(unit);
     const outcome = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       const [target, outside, unit] = arguments;
-      const text = unit.repeat(40000);
+      const text = ${built};
       const settle = (promise) => promise.then((value) => ({ value }), (error) => ({ error }));
       (async () => ({
         written: await settle(__HOST__.fs.writeTextFile(target, text)),
@@ -174,7 +178,7 @@ test('the bridge of the real program', async (t) => {
     `, target, path.join(work, 'fora.json'), unit);
     assert.deepEqual(outcome.written, { value: null });
     assert.equal(outcome.same, true);
-    assert.equal(await readFile(target, 'utf8'), unit.repeat(40000));
+    assert.equal(await readFile(target, 'utf8'), large);
     assert.ok(outcome.outsideLarge.error);
     assert.deepEqual(outcome.outsideLarge, outcome.outsideSmall);
     assert.deepEqual(outcome.unknown, { error: 'Command no_such_command not found' });
@@ -187,12 +191,12 @@ test('the bridge of the real program', async (t) => {
       const done = arguments[arguments.length - 1];
       const id = 987654;
       window.addEventListener('studara-bridge:response', function hold(event) {
-        if (!event.detail.startsWith(id + '\\t')) return;
+        if (event.lastEventId !== id + ':text') return;
         window.removeEventListener('studara-bridge:response', hold);
-        done(event.detail.slice(String(id).length + 1));
+        done(event.data);
       });
       const message = JSON.stringify({ id, name: 'plugin:fs|read_text_file', args: { path: arguments[0] } });
-      window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail: id + '\\n' + message }));
+      window.dispatchEvent(new MessageEvent('studara-bridge:request', { data: message, lastEventId: String(id) }));
     `, target);
     assert.equal(reply, await readFile(target, 'utf8'));
     const reach = await driver.executeAsyncScript(`

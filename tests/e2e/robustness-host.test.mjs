@@ -41,14 +41,13 @@ test('the host survives hostile files and messages', async (t) => {
       const done = arguments[arguments.length - 1];
       const id = 987654321;
       window.addEventListener('studara-bridge:response', function listen(event) {
-        const cut = event.detail.indexOf('\\n');
-        if (Number(event.detail.slice(0, cut)) !== id) return;
+        if (event.lastEventId !== String(id)) return;
         window.removeEventListener('studara-bridge:response', listen);
-        done(JSON.parse(event.detail.slice(cut + 1)));
+        done(JSON.parse(event.data));
       });
       const deep = '['.repeat(100000) + ']'.repeat(100000);
       const message = '{"id":' + id + ',"name":"open_folder","args":{"path":' + deep + '}}';
-      window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail: id + '\\n' + message }));
+      window.dispatchEvent(new MessageEvent('studara-bridge:request', { data: message, lastEventId: String(id) }));
     `);
     assert.deepEqual(reply, { ok: false, error: 'Pedido ao aplicativo recusado: aninhado em mais de 64 níveis.' });
     const fonts = await driver.executeAsyncScript(`

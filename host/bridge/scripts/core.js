@@ -18,23 +18,20 @@
     else waiting.reject(reply.error);
   };
 
-  // The answer's detail is the call's id, then a line feed and the host's JSON reply,
-  // or a tab and a large text answer, bare.
+  // Each answer is a message event whose data is the host's JSON reply, or with ":text"
+  // after the call's id in its last event id, a large text answer, bare.
   window.addEventListener('studara-bridge:response', (event) => {
-    const { detail } = event;
-    if (typeof detail !== 'string') return;
-    let cut = 0;
-    while (cut < detail.length && detail.charCodeAt(cut) >= 48 && detail.charCodeAt(cut) <= 57) cut += 1;
-    const id = Number(detail.slice(0, cut));
-    const waiting = cut > 0 && pending.get(id);
+    const [idText, form] = String(event.lastEventId).split(':');
+    const id = Number(idText);
+    const waiting = typeof event.data === 'string' && idText !== '' && pending.get(id);
     if (!waiting) return;
     pending.delete(id);
-    if (detail[cut] === '\t') waiting.resolve(detail.slice(cut + 1));
-    else if (detail[cut] === '\n') settle(waiting, detail.slice(cut + 1));
+    if (form === 'text') waiting.resolve(event.data);
+    else if (form === undefined) settle(waiting, event.data);
     else waiting.reject('Resposta inválida do aplicativo.');
   });
 
-  // The request's detail is the call's id, a line feed and the request's JSON text.
+  // Each request is a message event whose data is the request's JSON text and whose last event id is the call's id.
   const invoke = (name, args = {}) => new Promise((resolve, reject) => {
     const id = ++lastId;
     let message;
@@ -45,7 +42,7 @@
       return;
     }
     pending.set(id, { resolve, reject });
-    window.dispatchEvent(new CustomEvent('studara-bridge:request', { detail: `${id}\n${message}` }));
+    window.dispatchEvent(new MessageEvent('studara-bridge:request', { data: message, lastEventId: String(id) }));
   });
 
   const call = (facility, operation, args) => invoke(`plugin:${facility}|${operation}`, args);

@@ -1,6 +1,8 @@
 // Runs in the bridge's own script world, in the top frame of the host's page
 // only: the one place that can reach the host. It carries the page's requests
-// over and hands the answers back, as text, through events on the window.
+// over and hands the answers back, as text, through message events on the
+// window whose last event id is the call's id: a text passes between the worlds
+// as it is, never copied into a longer one.
 (() => {
   'use strict';
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.studara;
@@ -8,17 +10,20 @@
 
   // What is larger than this goes outside the message path, whose text WebKit copies
   // several times over: the host's module in this process takes a large reply that
-  // waits under a one-time name, and sends a large request up under a one-time ticket.
-  // Only this world has the module's channel.
+  // waits under a one-time name, and sends a large request up under a one-time ticket,
+  // written in pieces over tasks of a few tens of milliseconds, so that the page goes on meanwhile. Only this world has the
+  // module's channel.
   const largeMessage = 64 * 1024;
+  const piece = 1 << 20;
+  const turnMs = 30;
   const channel = window.__studaraPayloads;
   const unreadable = 'A resposta do aplicativo não pôde ser lida.';
 
-  // The answer's detail is the call's id, then a line feed and the host's JSON reply
-  // (parsed once, by core.js), or a tab and a large text answer, bare.
+  // The answer's data is the host's JSON reply (parsed once, by core.js) or, with
+  // ":text" after the id, a large text answer, bare.
   const answer = (id, reply) => {
-    window.dispatchEvent(new CustomEvent('studara-bridge:response', {
-      detail: `${id}${reply.bare ? '\t' : '\n'}${reply.text}`,
+    window.dispatchEvent(new MessageEvent('studara-bridge:response', {
+      data: reply.text, lastEventId: reply.bare ? `${id}:text` : String(id),
     }));
   };
   const json = (text) => ({ text: String(text), bare: false });
@@ -26,7 +31,7 @@
 
   const viaChannel = (use) => new Promise((resolve, reject) => {
     if (!channel) reject(unreadable);
-    else use((text, bare) => resolve({ text, bare: bare === true }), reject);
+    else use((pieces, bare) => resolve({ text: pieces.reduce((whole, part) => whole + part, ''), bare: bare === true }), reject);
   });
   // A reply that names where a large one waits is replaced by what waits there.
   const taken = (reply) => {
@@ -34,19 +39,31 @@
     if (!text.startsWith('{"payload":')) return json(text);
     return viaChannel((resolve, reject) => channel.take(JSON.parse(text).payload, resolve, reject));
   };
-  const sent = (id, message) => handler.postMessage(JSON.stringify({ id, upload: true })).then((reply) => {
-    const ticket = JSON.parse(String(reply));
-    if (!ticket.ok) return json(reply);
-    return viaChannel((resolve, reject) => channel.send(ticket.value.upload, message, resolve, reject));
-  });
+  const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
+  const sent = async (id, message) => {
+    const ticket = JSON.parse(String(await handler.postMessage(JSON.stringify({ id, upload: true }))));
+    if (!ticket.ok) return json(JSON.stringify(ticket));
+    if (!channel) throw unreadable;
+    const name = ticket.value.upload;
+    let turn = performance.now();
+    for (let start = 0; start < message.length;) {
+      let end = Math.min(start + piece, message.length);
+      // A piece never ends between the two halves of a surrogate pair.
+      if (end < message.length && /[\uD800-\uDBFF]/.test(message[end - 1])) end -= 1;
+      if (!channel.append(name, message.slice(start, end))) throw unreadable;
+      start = end;
+      if (start < message.length && performance.now() - turn > turnMs) {
+        await nextTask();
+        turn = performance.now();
+      }
+    }
+    return viaChannel((resolve, reject) => channel.send(name, resolve, reject));
+  };
 
-  // The request's detail is the call's id, a line feed and the request's JSON text.
   window.addEventListener('studara-bridge:request', (event) => {
-    if (typeof event.detail !== 'string') return;
-    const cut = event.detail.indexOf('\n');
-    const id = Number(event.detail.slice(0, cut));
-    if (cut <= 0 || !Number.isSafeInteger(id)) return;
-    const message = event.detail.slice(cut + 1);
+    const id = Number(event.lastEventId);
+    if (typeof event.data !== 'string' || event.lastEventId === '' || !Number.isSafeInteger(id)) return;
+    const message = event.data;
     const replied = message.length > largeMessage ? sent(id, message) : handler.postMessage(message).then(taken);
     replied.then((reply) => answer(id, reply), (error) => answer(id, refusal(error)));
   });

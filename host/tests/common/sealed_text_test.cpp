@@ -28,6 +28,17 @@ TEST(SealedText, ATextComesBackWholeFromItsSealedFile) {
     }
 }
 
+TEST(SealedText, PiecesWrittenInTurnComeBackAsOneText) {
+    auto writer = SealedTextWriter::open();
+    ASSERT_TRUE(writer);
+    for (const std::string_view piece : {"Quest\xC3", "\xA3o ", "", "final"}) ASSERT_TRUE(writer->append(piece));
+    const auto file = std::move(*writer).seal();
+    ASSERT_TRUE(file);
+    const auto mapped = MappedText::open(file->get());
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(mapped->text(), "Quest\xC3\xA3o final");
+}
+
 TEST(SealedText, AFileThatCanStillChangeOrShrinkIsRefused) {
     for (const int seals : {0, F_SEAL_WRITE, F_SEAL_SHRINK}) {
         const UniqueFd file(::memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING));
