@@ -21,8 +21,8 @@ constexpr const char* unreadable_answer = "A resposta do aplicativo não pôde s
 constexpr const char* open_uploads_key = "studara-open-uploads";
 
 // Turning text into the page's string costs fresh memory of twice its size, which
-// the page waits for: a large answer becomes a string piece by piece, one piece
-// a turn of the main loop, so that the page's own work goes on in between.
+// the page waits for: a large text answer becomes a string piece by piece, one
+// piece a turn of the main loop, so that the page's own work goes on in between.
 constexpr std::size_t piece_bytes = std::size_t{2} << 20;
 
 struct ObjectUnref {
@@ -84,7 +84,8 @@ gboolean deliver_piece(gpointer data) {
     auto& delivery = *static_cast<Delivery*>(data);
     JSCContext* context = jsc_value_get_context(delivery.call.resolve.get());
     const std::string_view rest = delivery.text.text().substr(delivery.done);
-    const std::size_t size = character_boundary(rest, piece_bytes);
+    // A JSON reply is parsed whole, which the page waits for anyway: pieces would only make it later.
+    const std::size_t size = delivery.bare ? character_boundary(rest, piece_bytes) : rest.size();
     const std::unique_ptr<GBytes, BytesUnref> bytes(g_bytes_new_static(rest.data(), size));
     delivery.pieces.emplace_back(jsc_value_new_string_from_bytes(context, bytes.get()));
     delivery.done += size;
