@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace studara::bridge {
@@ -55,15 +56,39 @@ std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::st
         return commands::CommandError{"Pedido ao aplicativo recusado: aninhado em mais de " +
                                       std::to_string(max_message_nesting) + " níveis."};
     const commands::CommandError malformed{"Pedido ao aplicativo em formato inválido."};
-    const auto message = parsed_message(text);
+    auto message = parsed_message(text);
     if (!message.is_object()) return malformed;
     if (const auto upload = message.find("upload"); upload != message.end() && *upload == true)
-        return BridgeMessage{{}, nlohmann::json::object(), true};
+        return BridgeMessage{{}, nlohmann::json::object(), true, {}};
     const auto name = message.find("name");
     if (name == message.end() || !name->is_string()) return malformed;
     const auto arguments = message.find("args");
     const bool given = arguments != message.end() && !arguments->is_null();
-    return BridgeMessage{name->get<std::string>(), given ? *arguments : nlohmann::json::object()};
+    BridgeMessage request{
+        name->get<std::string>(), given ? std::move(*arguments) : nlohmann::json::object(), false, {}};
+    if (const auto bare = message.find("bare"); bare != message.end()) {
+        if (!bare->is_array() || !request.arguments.is_object()) return malformed;
+        for (const auto& named : *bare) {
+            if (!named.is_string()) return malformed;
+            request.bare.push_back(named.get<std::string>());
+        }
+    }
+    return request;
+}
+
+std::optional<commands::CommandError> attach_bare_texts(BridgeMessage& message,
+                                                        std::span<const std::string_view> texts) {
+    const commands::CommandError malformed{"Pedido ao aplicativo em formato inválido."};
+    if (texts.size() != message.bare.size()) return malformed;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto& name = message.bare[i];
+        if (std::find(message.bare.begin(), message.bare.begin() + static_cast<std::ptrdiff_t>(i), name) !=
+                message.bare.begin() + static_cast<std::ptrdiff_t>(i) ||
+            !text::is_valid_utf8(texts[i]))
+            return malformed;
+        message.arguments[name] = std::string(texts[i]);
+    }
+    return std::nullopt;
 }
 
 std::string encode_reply(commands::CommandResult result) {

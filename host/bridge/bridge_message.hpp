@@ -3,9 +3,12 @@
 #include "commands/command_result.hpp"
 
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace studara::bridge {
 
@@ -15,6 +18,8 @@ struct BridgeMessage {
     std::string name;
     nlohmann::json arguments;
     bool asks_upload = false;
+    // The arguments that come beside the text, bare, in this order.
+    std::vector<std::string> bare;
 };
 
 // Deepest nesting of arrays and objects that a message may hold; the page's own
@@ -24,6 +29,12 @@ inline constexpr int max_message_nesting = 64;
 // The page's JSON text {"name": …, "args": …} (or {"upload": true}), or why it is refused: not such a
 // text, or nested deeper than `max_message_nesting` (checked before any parsing).
 std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::string_view text);
+
+// Puts the texts sent up beside a message into its arguments, each under the name that
+// the message's "bare" gives it in turn; refused when names and texts do not pair one
+// for one, a name comes twice, or a text is not UTF-8.
+std::optional<commands::CommandError> attach_bare_texts(BridgeMessage& message,
+                                                        std::span<const std::string_view> texts);
 
 // The JSON text the page receives: {"ok": true, "value": …} or {"ok": false, "error": "…"}.
 std::string encode_reply(commands::CommandResult result);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace studara::bridge {
 
@@ -39,13 +40,22 @@ void reply_with(WebKitUserMessage* message, const PageReply* reply) {
         message, webkit_user_message_new_with_fd_list(name.c_str(), g_variant_new_boolean(reply->bare), files.get()));
 }
 
-// The text a request sent up carries in its one sealed memory file.
-std::optional<common::MappedText> request_text(WebKitUserMessage* message) {
+// A request sent up holds its few parts: its JSON text, then each bare argument's text.
+constexpr int max_request_parts = 16;
+
+// The texts a request sent up carries, one sealed memory file each; nothing when one is missing or unsealed.
+std::optional<std::vector<common::MappedText>> request_parts(WebKitUserMessage* message) {
     GUnixFDList* files = webkit_user_message_get_fd_list(message);
-    if (files == nullptr || g_unix_fd_list_get_length(files) != 1) return std::nullopt;
-    const common::UniqueFd file(g_unix_fd_list_get(files, 0, nullptr));
-    if (file.get() < 0) return std::nullopt;
-    return common::MappedText::open(file.get());
+    const int count = files != nullptr ? g_unix_fd_list_get_length(files) : 0;
+    if (count < 1 || count > max_request_parts) return std::nullopt;
+    std::vector<common::MappedText> parts;
+    for (int i = 0; i < count; ++i) {
+        const common::UniqueFd file(g_unix_fd_list_get(files, i, nullptr));
+        auto part = file.get() >= 0 ? common::MappedText::open(file.get()) : std::nullopt;
+        if (!part) return std::nullopt;
+        parts.push_back(std::move(*part));
+    }
+    return parts;
 }
 
 }  // namespace
@@ -95,13 +105,15 @@ void PayloadTransfer::receive(WebKitUserMessage* message, std::string_view kind)
         reply_with(message, &payload->reply);
         return;
     }
-    const auto text = request_text(message);
-    if (!text) {
+    const auto parts = request_parts(message);
+    if (!parts) {
         reply_with(message, nullptr);
         return;
     }
+    std::vector<std::string_view> bare_texts;
+    for (auto part = parts->begin() + 1; part != parts->end(); ++part) bare_texts.push_back(part->text());
     const std::shared_ptr<WebKitUserMessage> asked(WEBKIT_USER_MESSAGE(g_object_ref(message)), ObjectUnref{});
-    route_(text->text(),
+    route_(parts->front().text(), bare_texts,
            Responder(std::make_unique<MainThreadReply>([asked](PageReply reply) { reply_with(asked.get(), &reply); })));
 }
 

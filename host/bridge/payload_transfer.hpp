@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,10 @@ public:
     static constexpr const char* gone_page_refusal =
         R"({"ok":false,"error":"A página que fez o pedido já foi recarregada."})";
 
-    // Routes the text of a request sent up outside the message path; its answer goes to the responder.
-    using RequestRoute = std::function<void(std::string_view message, const Responder& responder)>;
+    // Routes a request sent up outside the message path: its JSON text and the texts of
+    // its bare arguments. Its answer goes to the responder.
+    using RequestRoute = std::function<void(std::string_view message, std::span<const std::string_view> bare_texts,
+                                            const Responder& responder)>;
 
     PayloadTransfer(WebKitWebView* view, RequestRoute route);
     ~PayloadTransfer();

@@ -44,7 +44,8 @@ ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* conten
       window_label_(std::move(window_label)),
       router_(router),
       transfer_(std::make_shared<PayloadTransfer>(
-          view, [this](std::string_view text, const Responder& responder) { route_text(text, responder); })) {
+          view, [this](std::string_view text, std::span<const std::string_view> bare_texts,
+                       const Responder& responder) { route_text(text, bare_texts, responder); })) {
     const std::string world(web_process::bridge_world);
     add_top_frame_script(content_, injected::relay, world.c_str());
     for (const auto& script : page_scripts) add_top_frame_script(content_, script);
@@ -76,10 +77,11 @@ void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) c
             const auto alive = transfer.lock();
             return alive ? alive->carry(std::move(reply), load) : PayloadTransfer::gone_page_refusal;
         }));
-    route_text(jsc_value_is_string(message) ? text_of(message) : std::string(), responder);
+    route_text(jsc_value_is_string(message) ? text_of(message) : std::string(), {}, responder);
 }
 
-void ScriptBridge::route_text(std::string_view text, const Responder& responder) const {
+void ScriptBridge::route_text(std::string_view text, std::span<const std::string_view> bare_texts,
+                              const Responder& responder) const {
     const char* address = webkit_web_view_get_uri(view_);
     const std::string page = address != nullptr ? address : "";
     if (!is_host_content(page)) {
@@ -92,6 +94,10 @@ void ScriptBridge::route_text(std::string_view text, const Responder& responder)
         return;
     }
     auto& request = std::get<BridgeMessage>(parsed);
+    if (auto refusal = attach_bare_texts(request, bare_texts)) {
+        responder.answer(std::move(*refusal));
+        return;
+    }
     if (request.asks_upload) {
         responder.resolve({{"upload", transfer_->open_upload()}});
         return;

@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,8 @@ private:
                                gpointer self);
     void receive(JSCValue* message, WebKitScriptMessageReply* reply) const;
     // Routes one request's text from the page shown now, or refuses it.
-    void route_text(std::string_view text, const Responder& responder) const;
+    void route_text(std::string_view text, std::span<const std::string_view> bare_texts,
+                    const Responder& responder) const;
 
     WebKitWebView* view_;
     WebKitUserContentManager* content_;

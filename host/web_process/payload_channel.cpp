@@ -126,8 +126,9 @@ void ask_host(WebKitWebPage* page, WebKitUserMessage* message, JSCValue* resolve
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
 }
 
-// The requests of one page being written up piece by piece, each under its ticket.
-using OpenUploads = std::map<std::string, common::SealedTextWriter, std::less<>>;
+// The requests of one page being written up piece by piece, each under its ticket:
+// its parts in turn (its JSON text, then each bare argument's text).
+using OpenUploads = std::map<std::string, std::vector<common::SealedTextWriter>, std::less<>>;
 
 OpenUploads& open_uploads(WebKitWebPage* page) {
     auto* uploads = static_cast<OpenUploads*>(g_object_get_data(G_OBJECT(page), open_uploads_key));
@@ -146,22 +147,22 @@ void take(const char* name, JSCValue* resolve, JSCValue* reject, gpointer page) 
              webkit_user_message_new(std::string(take_message).c_str(), g_variant_new_string(name)), resolve, reject);
 }
 
-// Adds a piece of text to the request under `ticket`; false when it cannot be kept.
-gboolean append(const char* ticket, JSCValue* text, gpointer page) {
-    if (ticket == nullptr || !jsc_value_is_string(text)) return FALSE;
-    auto& uploads = open_uploads(WEBKIT_WEB_PAGE(page));
-    auto found = uploads.find(std::string_view(ticket));
-    if (found == uploads.end()) {
+// Adds a piece of text to part `part` of the request under `ticket`: the part being
+// written, or the next one; false when it cannot be kept.
+gboolean append(const char* ticket, int part, JSCValue* text, gpointer page) {
+    if (ticket == nullptr || part < 0 || !jsc_value_is_string(text)) return FALSE;
+    auto& parts = open_uploads(WEBKIT_WEB_PAGE(page))[ticket];
+    const auto index = static_cast<std::size_t>(part);
+    if (index == parts.size()) {
         auto writer = common::SealedTextWriter::open();
         if (!writer) return FALSE;
-        found = uploads.emplace(ticket, std::move(*writer)).first;
+        parts.push_back(std::move(*writer));
     }
+    if (index + 1 != parts.size()) return FALSE;
     const std::unique_ptr<GBytes, BytesUnref> bytes(jsc_value_to_string_as_bytes(text));
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-    if (found->second.append({data, size})) return TRUE;
-    uploads.erase(found);
-    return FALSE;
+    return parts.back().append({data, size});
 }
 
 // Sends up the request written under `ticket`.
@@ -169,14 +170,21 @@ void send(const char* ticket, JSCValue* resolve, JSCValue* reject, gpointer page
     if (ticket == nullptr || !jsc_value_is_function(resolve) || !jsc_value_is_function(reject)) return;
     auto& uploads = open_uploads(WEBKIT_WEB_PAGE(page));
     const auto found = uploads.find(std::string_view(ticket));
-    auto file = found != uploads.end() ? std::move(found->second).seal() : std::nullopt;
-    if (found != uploads.end()) uploads.erase(found);
-    if (!file) {
+    std::vector<common::SealedTextWriter> parts;
+    if (found != uploads.end()) {
+        parts = std::move(found->second);
+        uploads.erase(found);
+    }
+    const ObjectPtr<GUnixFDList> files(g_unix_fd_list_new());
+    bool sealed = !parts.empty();
+    for (auto& part : parts) {
+        auto file = std::move(part).seal();
+        sealed = sealed && file && g_unix_fd_list_append(files.get(), file->get(), nullptr) >= 0;
+    }
+    if (!sealed) {
         refuse(PendingCall{kept(resolve), kept(reject)});
         return;
     }
-    const int fd = file->release();
-    const ObjectPtr<GUnixFDList> files(g_unix_fd_list_new_from_array(&fd, 1));
     ask_host(WEBKIT_WEB_PAGE(page),
              webkit_user_message_new_with_fd_list(std::string(send_message).c_str(), g_variant_new_string(ticket),
                                                   files.get()),
@@ -195,7 +203,7 @@ void offer_payload_channel(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
         ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "take", G_CALLBACK(take), page, nullptr, G_TYPE_NONE,
                                                    3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE)),
         ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "append", G_CALLBACK(append), page, nullptr,
-                                                   G_TYPE_BOOLEAN, 2, G_TYPE_STRING, JSC_TYPE_VALUE)),
+                                                   G_TYPE_BOOLEAN, 3, G_TYPE_STRING, G_TYPE_INT, JSC_TYPE_VALUE)),
         ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "send", G_CALLBACK(send), page, nullptr, G_TYPE_NONE,
                                                    3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE)),
     };

@@ -31,17 +31,37 @@
     else waiting.reject('Resposta inválida do aplicativo.');
   });
 
-  // Each request is a message event whose data is the request's JSON text and whose last event id is the call's id.
+  // A string argument longer than this goes up bare beside the request's JSON text, which
+  // names it under "bare": spared the escapes of JSON and parsing them.
+  const largeText = 64 * 1024;
+  const bareNames = (args) => (typeof args === 'object' && !Array.isArray(args)
+    ? Object.keys(args).filter((key) => typeof args[key] === 'string' && args[key].length > largeText)
+    : []);
+
+  // Each request is a message event whose data is the request's JSON text and whose last
+  // event id is the call's id; before it, one for each bare text, its id followed by ":"
+  // and the text's place in "bare".
   const invoke = (name, args = {}) => new Promise((resolve, reject) => {
     const id = ++lastId;
+    const given = args === undefined || args === null ? {} : args;
+    const bare = bareNames(given);
+    const request = { id, name: String(name), args: given };
+    if (bare.length > 0) {
+      request.args = { ...given };
+      for (const key of bare) delete request.args[key];
+      request.bare = bare;
+    }
     let message;
     try {
-      message = JSON.stringify({ id, name: String(name), args: args === undefined || args === null ? {} : args });
+      message = JSON.stringify(request);
     } catch (error) {
       reject(String(error.message));
       return;
     }
     pending.set(id, { resolve, reject });
+    bare.forEach((key, place) => {
+      window.dispatchEvent(new MessageEvent('studara-bridge:request-text', { data: given[key], lastEventId: `${id}:${place}` }));
+    });
     window.dispatchEvent(new MessageEvent('studara-bridge:request', { data: message, lastEventId: String(id) }));
   });
 

@@ -40,31 +40,48 @@
     return viaChannel((resolve, reject) => channel.take(JSON.parse(text).payload, resolve, reject));
   };
   const nextTask = () => new Promise((resolve) => { setTimeout(resolve, 0); });
-  const sent = async (id, message) => {
+  // Sends up the parts of a request: its JSON text, then its bare texts.
+  const sent = async (id, parts) => {
     const ticket = JSON.parse(String(await handler.postMessage(JSON.stringify({ id, upload: true }))));
     if (!ticket.ok) return json(JSON.stringify(ticket));
     if (!channel) throw unreadable;
     const name = ticket.value.upload;
     let turn = performance.now();
-    for (let start = 0; start < message.length;) {
-      let end = Math.min(start + piece, message.length);
-      // A piece never ends between the two halves of a surrogate pair.
-      if (end < message.length && /[\uD800-\uDBFF]/.test(message[end - 1])) end -= 1;
-      if (!channel.append(name, message.slice(start, end))) throw unreadable;
-      start = end;
-      if (start < message.length && performance.now() - turn > turnMs) {
-        await nextTask();
-        turn = performance.now();
-      }
+    for (const [part, text] of parts.entries()) {
+      let start = 0;
+      do {
+        let end = Math.min(start + piece, text.length);
+        // A piece never ends between the two halves of a surrogate pair.
+        if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1])) end -= 1;
+        if (!channel.append(name, part, text.slice(start, end))) throw unreadable;
+        start = end;
+        if (performance.now() - turn > turnMs) {
+          await nextTask();
+          turn = performance.now();
+        }
+      } while (start < text.length);
     }
     return viaChannel((resolve, reject) => channel.send(name, resolve, reject));
   };
+
+  // The bare texts of a request not yet come, by its id.
+  const bareTexts = new Map();
+  window.addEventListener('studara-bridge:request-text', (event) => {
+    const [id, place] = String(event.lastEventId).split(':').map(Number);
+    if (typeof event.data !== 'string' || !Number.isSafeInteger(id) || !Number.isSafeInteger(place)) return;
+    if (!bareTexts.has(id)) bareTexts.set(id, []);
+    bareTexts.get(id)[place] = event.data;
+  });
 
   window.addEventListener('studara-bridge:request', (event) => {
     const id = Number(event.lastEventId);
     if (typeof event.data !== 'string' || event.lastEventId === '' || !Number.isSafeInteger(id)) return;
     const message = event.data;
-    const replied = message.length > largeMessage ? sent(id, message) : handler.postMessage(message).then(taken);
+    const bare = bareTexts.get(id) || [];
+    bareTexts.delete(id);
+    const replied = message.length > largeMessage || bare.length > 0
+      ? sent(id, [message, ...Array.from(bare, (text) => text ?? '')])
+      : handler.postMessage(message).then(taken);
     replied.then((reply) => answer(id, reply), (error) => answer(id, refusal(error)));
   });
 })();

@@ -87,6 +87,36 @@ TEST(BridgeMessage, RepliesCarryTheValueOrTheErrorTextUnchanged) {
     EXPECT_EQ(reply["value"], "caf\xEF\xBF\xBD.json");
 }
 
+TEST(BridgeMessage, BareTextsJoinTheArgumentsUnderTheNamesTheMessageGivesThem) {
+    const auto request = [](std::string_view text) { return std::get<BridgeMessage>(parse_bridge_message(text)); };
+    auto message =
+        request(R"({"name":"plugin:fs|write_text_file","args":{"path":"/a","data":"old"},"bare":["data","b"]})");
+    const std::string_view texts[] = {"Quest\xC3\xA3o \"\\\n", ""};
+    EXPECT_FALSE(attach_bare_texts(message, texts));
+    EXPECT_EQ(message.arguments, (nlohmann::json{{"path", "/a"}, {"data", "Quest\xC3\xA3o \"\\\n"}, {"b", ""}}));
+
+    const std::string_view one[] = {"x"};
+    const std::string_view not_utf8[] = {"\xFF"};
+    const struct {
+        std::string_view message;
+        std::span<const std::string_view> texts;
+    } refused[] = {
+        {R"({"name":"n","args":{},"bare":["a","b"]})", one},  // a text missing
+        {R"({"name":"n","args":{}})", one},                   // a text no name asks for
+        {R"({"name":"n","args":{},"bare":["a","a"]})", texts},
+        {R"({"name":"n","args":{},"bare":["a"]})", not_utf8},
+    };
+    for (const auto& [text, given] : refused) {
+        auto refusing = request(text);
+        EXPECT_EQ(attach_bare_texts(refusing, given)->message, "Pedido ao aplicativo em formato inválido.") << text;
+    }
+    for (const std::string_view text : {R"({"name":"n","args":{},"bare":"a"})", R"({"name":"n","args":{},"bare":[1]})",
+                                        R"({"name":"n","args":[],"bare":["a"]})"})
+        EXPECT_EQ(std::get<commands::CommandError>(parse_bridge_message(text)).message,
+                  "Pedido ao aplicativo em formato inválido.")
+            << text;
+}
+
 TEST(BridgeMessage, OnlyALargeTextAnswerReachesThePageBare) {
     const std::string large = "Quest\xC3\xA3o \"a\"\n" + std::string(large_message_bytes, 'x');
     const struct {
