@@ -21,9 +21,11 @@ constexpr const char* unreadable_answer = "A resposta do aplicativo não pôde s
 constexpr const char* open_uploads_key = "studara-open-uploads";
 
 // Turning text into the page's string costs fresh memory of twice its size, which
-// the page waits for: a large text answer becomes a string piece by piece, one
-// piece a turn of the main loop, so that the page's own work goes on in between.
+// the page waits for: a large text answer becomes a string piece by piece, over
+// idle turns of the main loop, so that the page's own work goes on in between.
 constexpr std::size_t piece_bytes = std::size_t{2} << 20;
+// Pieces go on within a turn up to this long, then let the page have its frame.
+constexpr gint64 turn_microseconds = 30000;
 
 struct ObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -83,13 +85,16 @@ std::size_t character_boundary(std::string_view text, std::size_t wanted) {
 gboolean deliver_piece(gpointer data) {
     auto& delivery = *static_cast<Delivery*>(data);
     JSCContext* context = jsc_value_get_context(delivery.call.resolve.get());
-    const std::string_view rest = delivery.text.text().substr(delivery.done);
-    // A JSON reply is parsed whole, which the page waits for anyway: pieces would only make it later.
-    const std::size_t size = delivery.bare ? character_boundary(rest, piece_bytes) : rest.size();
-    const std::unique_ptr<GBytes, BytesUnref> bytes(g_bytes_new_static(rest.data(), size));
-    delivery.pieces.emplace_back(jsc_value_new_string_from_bytes(context, bytes.get()));
-    delivery.done += size;
-    if (delivery.done < delivery.text.text().size()) return G_SOURCE_CONTINUE;
+    const gint64 turn_end = g_get_monotonic_time() + turn_microseconds;
+    do {
+        const std::string_view rest = delivery.text.text().substr(delivery.done);
+        // A JSON reply is parsed whole, which the page waits for anyway: pieces would only make it later.
+        const std::size_t size = delivery.bare ? character_boundary(rest, piece_bytes) : rest.size();
+        const std::unique_ptr<GBytes, BytesUnref> bytes(g_bytes_new_static(rest.data(), size));
+        delivery.pieces.emplace_back(jsc_value_new_string_from_bytes(context, bytes.get()));
+        delivery.done += size;
+        if (delivery.done < delivery.text.text().size() && g_get_monotonic_time() >= turn_end) return G_SOURCE_CONTINUE;
+    } while (delivery.done < delivery.text.text().size());
     const std::unique_ptr<GPtrArray, decltype(&g_ptr_array_unref)> list(g_ptr_array_new(), &g_ptr_array_unref);
     for (const auto& piece : delivery.pieces) g_ptr_array_add(list.get(), piece.get());
     const ObjectPtr<JSCValue> pieces(jsc_value_new_array_from_garray(context, list.get()));
