@@ -17,16 +17,18 @@ namespace {
 // Time the page has to store its work when the window closes; the close stays well within a second.
 constexpr std::chrono::milliseconds farewell_bound{500};
 
-GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const platform::WebViewProfile& profile, bool private_browsing) {
-    if (private_browsing) return GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
-    return GObjectPtr<WebKitWebsiteDataManager>(
+common::GObjectPtr<WebKitWebsiteDataManager> make_data_manager(const platform::WebViewProfile& profile,
+                                                               bool private_browsing) {
+    if (private_browsing)
+        return common::GObjectPtr<WebKitWebsiteDataManager>(webkit_website_data_manager_new_ephemeral());
+    return common::GObjectPtr<WebKitWebsiteDataManager>(
         webkit_website_data_manager_new("base-data-directory", profile.data_folder.c_str(), "base-cache-directory",
                                         profile.cache_folder.c_str(), nullptr));
 }
 
 void set_window_icon(GtkWindow* window, const WindowIcon& icon) {
     GBytes* pixels = g_bytes_new_static(icon.rgba.data(), icon.rgba.size());
-    GObjectPtr<GdkPixbuf> image(
+    common::GObjectPtr<GdkPixbuf> image(
         gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
     g_bytes_unref(pixels);
     gtk_window_set_icon(window, image.get());
@@ -71,7 +73,7 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(const Ap
 
     main->content_.reset(webkit_user_content_manager_new());
     const bool automated = automation_requested();
-    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    common::GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     webkit_settings_set_enable_javascript(settings.get(), record.page_scripts);
     webkit_settings_set_enable_developer_extras(settings.get(), record.developer_tools);
     // Without a GPU, compositing goes through a software GL: it stalls the first frame by a second

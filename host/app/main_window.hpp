@@ -2,8 +2,8 @@
 
 #include "app/app_context.hpp"
 #include "app/automation.hpp"
-#include "app/gobject_ptr.hpp"
 #include "app/page_farewell.hpp"
+#include "common/gobject_ptr.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -27,8 +27,8 @@ public:
 private:
     MainWindow() = default;
 
-    GObjectPtr<WebKitWebContext> web_context_;
-    GObjectPtr<WebKitUserContentManager> content_;
+    common::GObjectPtr<WebKitWebContext> web_context_;
+    common::GObjectPtr<WebKitUserContentManager> content_;
     AutomationTarget automation_target_{};
     std::unique_ptr<PageFarewell> farewell_;
 };

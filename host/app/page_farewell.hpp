@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/gobject_ptr.hpp"
+#include "common/gobject_ptr.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -27,9 +27,9 @@ private:
 
     void close_window();
 
-    GObjectPtr<GtkWindow> window_;
-    GObjectPtr<WebKitWebView> view_;
-    GObjectPtr<GCancellable> answer_;
+    common::GObjectPtr<GtkWindow> window_;
+    common::GObjectPtr<WebKitWebView> view_;
+    common::GObjectPtr<GCancellable> answer_;
     std::chrono::milliseconds bound_;
     gulong delete_handler_ = 0;
     guint bound_timer_ = 0;

@@ -1,9 +1,9 @@
 #include "app/page_scheme.hpp"
 
-#include "app/gobject_ptr.hpp"
 #include "assets/local_origin.hpp"
 #include "assets/page_server.hpp"
 #include "common/contained.hpp"
+#include "common/gobject_ptr.hpp"
 
 namespace studara::app {
 
@@ -24,10 +24,10 @@ void answer_page(WebKitURISchemeRequest* request, gpointer user_data) {
         assets::serve_page_request(assets, webkit_uri_scheme_request_get_uri(request), assets::page_origin);
 
     GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-    GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    common::GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
 
-    GObjectPtr<WebKitURISchemeResponse> response(
+    common::GObjectPtr<WebKitURISchemeResponse> response(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
     webkit_uri_scheme_response_set_status(response.get(), answer.status, reason_phrase(answer.status));
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);

@@ -1,6 +1,6 @@
 #include "bridge/command_allow_list.hpp"
 
-#include "bridge/host_origin.hpp"
+#include "common/host_origin.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -29,7 +29,7 @@ bool CommandAllowList::allows(const FacilityKey& key, std::string_view window_la
     return std::any_of(grants_.begin(), grants_.end(), [&](const Grant& grant) {
         const bool window_matches =
             std::find(grant.windows.begin(), grant.windows.end(), window_label) != grant.windows.end();
-        return grant.key == key && window_matches && origin == host_origin;
+        return grant.key == key && window_matches && origin == common::host_origin;
     });
 }
 

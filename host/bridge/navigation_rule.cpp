@@ -1,7 +1,7 @@
 #include "bridge/navigation_rule.hpp"
 
-#include "bridge/host_origin.hpp"
 #include "bridge/link_rule.hpp"
+#include "common/host_origin.hpp"
 
 namespace studara::bridge {
 
@@ -12,13 +12,13 @@ namespace {
 bool is_local_document(std::string_view uri) {
     constexpr std::string_view blob = "blob:";
     if (uri == "about:blank" || uri == "about:srcdoc" || uri.starts_with("data:")) return true;
-    return uri.starts_with(blob) && is_host_content(uri.substr(blob.size()));
+    return uri.starts_with(blob) && common::is_host_content(uri.substr(blob.size()));
 }
 
 }  // namespace
 
 NavigationVerdict judge_navigation(std::string_view uri, bool followed_link) {
-    if (is_host_content(uri) || is_local_document(uri)) return NavigationVerdict::load;
+    if (common::is_host_content(uri) || is_local_document(uri)) return NavigationVerdict::load;
     if (followed_link && is_openable_link(uri)) return NavigationVerdict::open_on_desktop;
     return NavigationVerdict::refuse;
 }

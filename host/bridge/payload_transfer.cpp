@@ -1,7 +1,8 @@
 #include "bridge/payload_transfer.hpp"
 
-#include "bridge/host_origin.hpp"
 #include "bridge/main_thread_reply.hpp"
+#include "common/gobject_ptr.hpp"
+#include "common/host_origin.hpp"
 #include "common/sealed_text.hpp"
 #include "web_process/payload_protocol.hpp"
 
@@ -20,12 +21,6 @@ namespace {
 
 using Clock = PendingPayloads::Clock;
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
-
 // Answers `message` with the reply's text as a sealed memory file, or with a refusal when there is no reply.
 void reply_with(WebKitUserMessage* message, const PageReply* reply) {
     const std::string name(web_process::reply_message);
@@ -35,7 +30,7 @@ void reply_with(WebKitUserMessage* message, const PageReply* reply) {
         return;
     }
     const int fd = file->release();
-    const ObjectPtr<GUnixFDList> files(g_unix_fd_list_new_from_array(&fd, 1));
+    const common::GObjectPtr<GUnixFDList> files(g_unix_fd_list_new_from_array(&fd, 1));
     webkit_user_message_send_reply(
         message, webkit_user_message_new_with_fd_list(name.c_str(), g_variant_new_boolean(reply->bare), files.get()));
 }
@@ -89,7 +84,7 @@ gboolean PayloadTransfer::on_user_message(WebKitWebView*, WebKitUserMessage* mes
 void PayloadTransfer::receive(WebKitUserMessage* message, std::string_view kind) {
     GVariant* parameters = webkit_user_message_get_parameters(message);
     const char* address = webkit_web_view_get_uri(view_);
-    const bool from_host_page = address != nullptr && is_host_content(address);
+    const bool from_host_page = address != nullptr && common::is_host_content(address);
     if (!from_host_page || parameters == nullptr || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
         reply_with(message, nullptr);
         return;
@@ -112,7 +107,7 @@ void PayloadTransfer::receive(WebKitUserMessage* message, std::string_view kind)
     }
     std::vector<std::string_view> bare_texts;
     for (auto part = parts->begin() + 1; part != parts->end(); ++part) bare_texts.push_back(part->text());
-    const std::shared_ptr<WebKitUserMessage> asked(WEBKIT_USER_MESSAGE(g_object_ref(message)), ObjectUnref{});
+    const std::shared_ptr<WebKitUserMessage> asked(WEBKIT_USER_MESSAGE(g_object_ref(message)), common::GObjectUnref{});
     route_(parts->front().text(), bare_texts,
            Responder(std::make_unique<MainThreadReply>([asked](PageReply reply) { reply_with(asked.get(), &reply); })));
 }

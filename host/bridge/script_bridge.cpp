@@ -1,10 +1,10 @@
 #include "bridge/script_bridge.hpp"
 
 #include "bridge/bridge_message.hpp"
-#include "bridge/host_origin.hpp"
 #include "bridge/injected_scripts.hpp"
 #include "bridge/script_message_reply.hpp"
 #include "common/contained.hpp"
+#include "common/host_origin.hpp"
 #include "web_process/payload_protocol.hpp"
 
 #include <memory>
@@ -17,7 +17,7 @@ namespace {
 constexpr const char* handler_name = "studara";
 
 void add_top_frame_script(WebKitUserContentManager* content, std::string_view source, const char* world = nullptr) {
-    const std::string host_page_pattern = std::string(host_origin) + "/*";
+    const std::string host_page_pattern = std::string(common::host_origin) + "/*";
     const char* const host_pages[] = {host_page_pattern.c_str(), nullptr};
     const std::string text(source);
     WebKitUserScript* script =
@@ -84,7 +84,7 @@ void ScriptBridge::route_text(std::string_view text, std::span<const std::string
                               const Responder& responder) const {
     const char* address = webkit_web_view_get_uri(view_);
     const std::string page = address != nullptr ? address : "";
-    if (!is_host_content(page)) {
+    if (!common::is_host_content(page)) {
         responder.reject("Esta página não tem acesso ao aplicativo.");
         return;
     }
@@ -102,8 +102,8 @@ void ScriptBridge::route_text(std::string_view text, std::span<const std::string
         responder.resolve({{"upload", transfer_->open_upload()}});
         return;
     }
-    router_.route(BridgeRequest{std::move(request.name), std::move(request.arguments), window_label_, origin_of(page),
-                                responder});
+    router_.route(BridgeRequest{std::move(request.name), std::move(request.arguments), window_label_,
+                                common::origin_of(page), responder});
 }
 
 }  // namespace studara::bridge

@@ -1,6 +1,7 @@
 #include "web_process/payload_channel.hpp"
 
-#include "assets/local_origin.hpp"
+#include "common/gobject_ptr.hpp"
+#include "common/host_origin.hpp"
 #include "common/sealed_text.hpp"
 #include "web_process/payload_protocol.hpp"
 
@@ -27,39 +28,28 @@ constexpr std::size_t piece_bytes = std::size_t{2} << 20;
 // Pieces go on within a turn up to this long, then let the page have its frame.
 constexpr gint64 turn_microseconds = 30000;
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
-
 struct BytesUnref {
     void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 
-ObjectPtr<JSCValue> kept(JSCValue* value) { return ObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(value))); }
-
-bool is_host_page(const char* address) {
-    if (address == nullptr) return false;
-    const std::string_view text(address);
-    const std::string_view origin = assets::page_origin;
-    return text.substr(0, origin.size()) == origin && (text.size() == origin.size() || text[origin.size()] == '/');
+common::GObjectPtr<JSCValue> kept(JSCValue* value) {
+    return common::GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(value)));
 }
 
 // The settling functions of one call's promise, kept until the host answers.
 struct PendingCall {
-    ObjectPtr<JSCValue> resolve;
-    ObjectPtr<JSCValue> reject;
+    common::GObjectPtr<JSCValue> resolve;
+    common::GObjectPtr<JSCValue> reject;
 };
 
 void call_with(JSCValue* function, JSCValue* first, bool second) {
-    const ObjectPtr<JSCValue> returned(
+    const common::GObjectPtr<JSCValue> returned(
         jsc_value_function_call(function, JSC_TYPE_VALUE, first, G_TYPE_BOOLEAN, second, G_TYPE_NONE));
     jsc_context_clear_exception(jsc_value_get_context(function));
 }
 
 void refuse(const PendingCall& call) {
-    const ObjectPtr<JSCValue> message(
+    const common::GObjectPtr<JSCValue> message(
         jsc_value_new_string(jsc_value_get_context(call.reject.get()), unreadable_answer));
     call_with(call.reject.get(), message.get(), false);
 }
@@ -70,7 +60,7 @@ struct Delivery {
     common::MappedText text;
     bool bare = false;
     std::size_t done = 0;
-    std::vector<ObjectPtr<JSCValue>> pieces;
+    std::vector<common::GObjectPtr<JSCValue>> pieces;
 };
 
 // The end of the first `wanted` bytes of `text`, moved back to the start of a character.
@@ -97,14 +87,14 @@ gboolean deliver_piece(gpointer data) {
     } while (delivery.done < delivery.text.text().size());
     const std::unique_ptr<GPtrArray, decltype(&g_ptr_array_unref)> list(g_ptr_array_new(), &g_ptr_array_unref);
     for (const auto& piece : delivery.pieces) g_ptr_array_add(list.get(), piece.get());
-    const ObjectPtr<JSCValue> pieces(jsc_value_new_array_from_garray(context, list.get()));
+    const common::GObjectPtr<JSCValue> pieces(jsc_value_new_array_from_garray(context, list.get()));
     call_with(delivery.call.resolve.get(), pieces.get(), delivery.bare);
     return G_SOURCE_REMOVE;
 }
 
 void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
     std::unique_ptr<PendingCall> call(static_cast<PendingCall*>(data));
-    const ObjectPtr<WebKitUserMessage> reply(
+    const common::GObjectPtr<WebKitUserMessage> reply(
         webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(page), result, nullptr));
     GUnixFDList* files = reply ? webkit_user_message_get_fd_list(reply.get()) : nullptr;
     const int fd =
@@ -180,7 +170,7 @@ void send(const char* ticket, JSCValue* resolve, JSCValue* reject, gpointer page
         parts = std::move(found->second);
         uploads.erase(found);
     }
-    const ObjectPtr<GUnixFDList> files(g_unix_fd_list_new());
+    const common::GObjectPtr<GUnixFDList> files(g_unix_fd_list_new());
     bool sealed = !parts.empty();
     for (auto& part : parts) {
         auto file = std::move(part).seal();
@@ -199,18 +189,22 @@ void send(const char* ticket, JSCValue* resolve, JSCValue* reject, gpointer page
 }  // namespace
 
 void offer_payload_channel(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame) {
-    if (!webkit_frame_is_main_frame(frame) || !is_host_page(webkit_frame_get_uri(frame))) return;
+    const char* address = webkit_frame_get_uri(frame);
+    if (!webkit_frame_is_main_frame(frame) || address == nullptr || !common::is_host_content(address)) return;
     // A page loaded anew starts no upload of the one before.
     open_uploads(page).clear();
-    const ObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
-    const ObjectPtr<JSCValue> channel(jsc_value_new_object(context.get(), nullptr, nullptr));
-    const ObjectPtr<JSCValue> functions[] = {
-        ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "take", G_CALLBACK(take), page, nullptr, G_TYPE_NONE,
-                                                   3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE)),
-        ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "append", G_CALLBACK(append), page, nullptr,
-                                                   G_TYPE_BOOLEAN, 3, G_TYPE_STRING, G_TYPE_INT, JSC_TYPE_VALUE)),
-        ObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "send", G_CALLBACK(send), page, nullptr, G_TYPE_NONE,
-                                                   3, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE)),
+    const common::GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+    const common::GObjectPtr<JSCValue> channel(jsc_value_new_object(context.get(), nullptr, nullptr));
+    const common::GObjectPtr<JSCValue> functions[] = {
+        common::GObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "take", G_CALLBACK(take), page, nullptr,
+                                                            G_TYPE_NONE, 3, G_TYPE_STRING, JSC_TYPE_VALUE,
+                                                            JSC_TYPE_VALUE)),
+        common::GObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "append", G_CALLBACK(append), page, nullptr,
+                                                            G_TYPE_BOOLEAN, 3, G_TYPE_STRING, G_TYPE_INT,
+                                                            JSC_TYPE_VALUE)),
+        common::GObjectPtr<JSCValue>(jsc_value_new_function(context.get(), "send", G_CALLBACK(send), page, nullptr,
+                                                            G_TYPE_NONE, 3, G_TYPE_STRING, JSC_TYPE_VALUE,
+                                                            JSC_TYPE_VALUE)),
     };
     const char* const names[] = {"take", "append", "send"};
     // Neither writable, nor enumerable, nor configurable.

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace studara::app {
+namespace studara::common {
 
 struct GObjectUnref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -14,4 +14,4 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-}  // namespace studara::app
+}  // namespace studara::common

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace studara::bridge {
+namespace studara::common {
 
 // The origin that serves the page; the only content the bridge answers.
 inline constexpr std::string_view host_origin = assets::page_origin;
@@ -15,4 +15,4 @@ std::string origin_of(std::string_view uri);
 
 bool is_host_content(std::string_view uri);
 
-}  // namespace studara::bridge
+}  // namespace studara::common

@@ -1,10 +1,10 @@
-#include "bridge/host_origin.hpp"
+#include "common/host_origin.hpp"
 
 #include <glib.h>
 
 #include <memory>
 
-namespace studara::bridge {
+namespace studara::common {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::string origin_of(std::string_view uri) {
 
 bool is_host_content(std::string_view uri) { return origin_of(uri) == host_origin; }
 
-}  // namespace studara::bridge
+}  // namespace studara::common
