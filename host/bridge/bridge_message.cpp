@@ -13,6 +13,8 @@ namespace studara::bridge {
 
 namespace {
 
+constexpr const char* malformed_request = "Pedido ao aplicativo em formato inválido.";
+
 // A value of simdjson's tree as the JSON library holds it; the nesting is bounded before.
 nlohmann::json converted(simdjson::dom::element value) {
     switch (value.type()) {
@@ -55,21 +57,20 @@ std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::st
     if (text::json_nesting_depth(text) > max_message_nesting)
         return commands::CommandError{"Pedido ao aplicativo recusado: aninhado em mais de " +
                                       std::to_string(max_message_nesting) + " níveis."};
-    const commands::CommandError malformed{"Pedido ao aplicativo em formato inválido."};
     auto message = parsed_message(text);
-    if (!message.is_object()) return malformed;
+    if (!message.is_object()) return commands::CommandError{malformed_request};
     if (const auto upload = message.find("upload"); upload != message.end() && *upload == true)
         return BridgeMessage{{}, nlohmann::json::object(), true, {}};
     const auto name = message.find("name");
-    if (name == message.end() || !name->is_string()) return malformed;
+    if (name == message.end() || !name->is_string()) return commands::CommandError{malformed_request};
     const auto arguments = message.find("args");
     const bool given = arguments != message.end() && !arguments->is_null();
     BridgeMessage request{
         name->get<std::string>(), given ? std::move(*arguments) : nlohmann::json::object(), false, {}};
     if (const auto bare = message.find("bare"); bare != message.end()) {
-        if (!bare->is_array() || !request.arguments.is_object()) return malformed;
+        if (!bare->is_array() || !request.arguments.is_object()) return commands::CommandError{malformed_request};
         for (const auto& named : *bare) {
-            if (!named.is_string()) return malformed;
+            if (!named.is_string()) return commands::CommandError{malformed_request};
             request.bare.push_back(named.get<std::string>());
         }
     }
@@ -78,15 +79,12 @@ std::variant<BridgeMessage, commands::CommandError> parse_bridge_message(std::st
 
 std::optional<commands::CommandError> attach_bare_texts(BridgeMessage& message,
                                                         std::span<const std::string_view> texts) {
-    const commands::CommandError malformed{"Pedido ao aplicativo em formato inválido."};
-    if (texts.size() != message.bare.size()) return malformed;
+    if (texts.size() != message.bare.size()) return commands::CommandError{malformed_request};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const auto& name = message.bare[i];
-        if (std::find(message.bare.begin(), message.bare.begin() + static_cast<std::ptrdiff_t>(i), name) !=
-                message.bare.begin() + static_cast<std::ptrdiff_t>(i) ||
-            !text::is_valid_utf8(texts[i]))
-            return malformed;
-        message.arguments[name] = std::string(texts[i]);
+        const auto earlier = std::span(message.bare).first(i);
+        if (std::ranges::find(earlier, message.bare[i]) != earlier.end() || !text::is_valid_utf8(texts[i]))
+            return commands::CommandError{malformed_request};
+        message.arguments[message.bare[i]] = std::string(texts[i]);
     }
     return std::nullopt;
 }

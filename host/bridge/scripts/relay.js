@@ -11,8 +11,8 @@
   // What is larger than this goes outside the message path, whose text WebKit copies
   // several times over: the host's module in this process takes a large reply that
   // waits under a one-time name, and sends a large request up under a one-time ticket,
-  // written in pieces over tasks of a few tens of milliseconds, so that the page goes on meanwhile. Only this world has the
-  // module's channel.
+  // written in pieces over tasks of a few tens of milliseconds, so that the page goes
+  // on meanwhile. Only this world has the module's channel.
   const largeMessage = 64 * 1024;
   const piece = 1 << 20;
   const turnMs = 30;
