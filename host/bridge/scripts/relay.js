@@ -79,8 +79,9 @@
     const message = event.data;
     const bare = bareTexts.get(id) || [];
     bareTexts.delete(id);
+    // A text that never came is left out, and the host refuses the request for the names it lacks.
     const replied = message.length > largeMessage || bare.length > 0
-      ? sent(id, [message, ...Array.from(bare, (text) => text ?? '')])
+      ? sent(id, [message, ...bare.filter((text) => typeof text === 'string')])
       : handler.postMessage(message).then(taken);
     replied.then((reply) => answer(id, reply), (error) => answer(id, refusal(error)));
   });
