@@ -1,65 +1,139 @@
 #include "bridge/atomic_file.hpp"
 
+#include "common/sealed_text.hpp"
+
 #include <fcntl.h>
-#include <glib/gstdio.h>
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace studara::bridge {
 
 namespace {
 
-// The temporary file: unlinked unless it was renamed into place.
+using common::UniqueFd;
+
+// Set-user-ID and set-group-ID are not carried onto new content, as any write but root's drops them.
+constexpr mode_t kept_mode_bits = 01777;
+
+int write_all(int descriptor, std::string_view content) {
+    off_t offset = 0;
+    while (!content.empty()) {
+        const ssize_t written = ::pwrite(descriptor, content.data(), content.size(), offset);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        content.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return 0;
+}
+
+// Makes an entry in `folder` under a temporary name, ".studara-" and six letters or digits: short
+// and of one length, so that it fits beside a name of any length. `make` answers 0 or the error
+// number; a name already taken (EEXIST) is tried again with another.
+template <typename Make>
+int make_at_temporary_name(const std::string& folder, std::string& name, Make make) {
+    constexpr std::string_view characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        name = folder + "/.studara-";
+        for (int i = 0; i < 6; ++i)
+            name += characters[static_cast<std::size_t>(g_random_int_range(0, static_cast<gint32>(characters.size())))];
+        error = make(name);
+    }
+    if (error != 0) name.clear();
+    return error;
+}
+
+// The new content's file in the target's folder. Unnamed where the filesystem allows, so that a
+// crash leaves nothing of it; it gets a temporary name only once its text is on the disk, just
+// before it is renamed into place. Elsewhere it has a temporary name from the start. A temporary
+// name that was not renamed into place is removed.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& beside) : name_(beside + ".XXXXXX") {
+    explicit TemporaryFile(std::string folder) : folder_(std::move(folder)) {
+        descriptor_ = UniqueFd(::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (descriptor_.get() >= 0) return;
+        if (errno != EOPNOTSUPP && errno != EISDIR) {
+            error_ = errno;
+            return;
+        }
         // Created as open() creates a new file: 0666 less the process's mask.
-        descriptor_ = g_mkstemp_full(name_.data(), O_WRONLY | O_CLOEXEC, 0666);
-        if (descriptor_ < 0) error_ = errno;
+        error_ = make_at_temporary_name(folder_, name_, [this](const std::string& name) {
+            descriptor_ = UniqueFd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            return descriptor_.get() < 0 ? errno : 0;
+        });
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-        if (error_ == 0 && !renamed_) ::unlink(name_.c_str());
+        if (!name_.empty() && !renamed_) ::unlink(name_.c_str());
     }
 
     int error() const { return error_; }
 
     void write(std::string_view content) {
-        while (error_ == 0 && !content.empty()) {
-            const ssize_t written = ::write(descriptor_, content.data(), content.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) error_ = errno;
-            else content.remove_prefix(static_cast<std::size_t>(written));
-        }
+        if (error_ == 0) error_ = write_all(descriptor_.get(), content);
     }
 
     void set_mode(mode_t mode) {
-        if (error_ == 0 && ::fchmod(descriptor_, mode) != 0) error_ = errno;
+        if (error_ == 0 && ::fchmod(descriptor_.get(), mode) != 0) error_ = errno;
     }
 
     void finish_as(const std::string& file) {
-        if (error_ == 0 && ::fsync(descriptor_) != 0) error_ = errno;
-        if (error_ == 0 && ::close(std::exchange(descriptor_, -1)) != 0) error_ = errno;
+        if (error_ == 0 && ::fsync(descriptor_.get()) != 0) error_ = errno;
+        if (error_ == 0 && name_.empty()) {
+            // No call names a new file over an existing one; a temporary name is the step between.
+            const std::string unnamed = "/proc/self/fd/" + std::to_string(descriptor_.get());
+            error_ = make_at_temporary_name(folder_, name_, [&unnamed](const std::string& name) {
+                return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+            });
+        }
+        if (error_ == 0 && ::close(descriptor_.release()) != 0) error_ = errno;
         if (error_ == 0 && ::rename(name_.c_str(), file.c_str()) != 0) error_ = errno;
         if (error_ == 0) renamed_ = true;
     }
 
 private:
+    std::string folder_;
+    UniqueFd descriptor_;
     std::string name_;
-    int descriptor_ = -1;
     int error_ = 0;
     bool renamed_ = false;
 };
 
+// A file with several hard links keeps them: its new text is written over the old. Its room is
+// taken first, so that a full disk refuses before an old byte is lost (a filesystem that cannot
+// take room beforehand is written all the same).
+int overwrite_in_place(int descriptor, std::string_view content) {
+    const auto size = static_cast<off_t>(content.size());
+    if (size > 0 && ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP) return errno;
+    if (const int error = write_all(descriptor, content)) return error;
+    if (::ftruncate(descriptor, size) != 0 || ::fsync(descriptor) != 0) return errno;
+    return 0;
+}
+
 }  // namespace
 
-int replace_file_contents(const std::string& file, std::string_view content, std::optional<mode_t> mode) {
-    TemporaryFile temporary(file);
+int replace_file_contents(const std::string& file, std::string_view content) {
+    // Opened for writing as the shell opens a file it writes over, so that the system refuses here
+    // what it refuses the user; a pipe that took the file's place is not waited on.
+    const UniqueFd existing(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (existing.get() < 0 && errno != ENOENT) return errno;
+    std::optional<mode_t> mode;
+    if (existing.get() >= 0) {
+        struct stat attributes {};
+        if (::fstat(existing.get(), &attributes) != 0) return errno;
+        if (S_ISREG(attributes.st_mode) && attributes.st_nlink > 1) return overwrite_in_place(existing.get(), content);
+        mode = attributes.st_mode & kept_mode_bits;
+    }
+    const std::unique_ptr<char, decltype(&g_free)> folder(g_path_get_dirname(file.c_str()), &g_free);
+    TemporaryFile temporary(folder.get());
     temporary.write(content);
     if (mode) temporary.set_mode(*mode);
     temporary.finish_as(file);

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace studara::bridge {
 
-// Replaces the content of `file` whole, or creates it: the text goes into a temporary
-// file beside it, reaches the disk, and is renamed over it, so a reader sees the old
-// content or the new one, never a part. The new file gets `mode` when given, else the
-// permissions that open() gives a new file. Answers 0, or the error number of the failure, after
-// which `file` is as it was and no temporary file is left.
-int replace_file_contents(const std::string& file, std::string_view content, std::optional<mode_t> mode);
+// Replaces the content of `file` whole, or creates it; `file` names no symbolic link. The file is
+// first opened for writing, so that a file the user may not write is refused as the system refuses
+// it. The text goes into a new file in the same folder that has no name until the text is on the
+// disk, and is then renamed over `file`: a reader sees the old content or the new one, never a
+// part, and a crash leaves no temporary file (on a filesystem without unnamed files it has a short
+// temporary name from the start, which a crash leaves). The new file has the old one's permissions
+// less set-user-ID and set-group-ID, or those that open() gives a new file. A file with several
+// hard links is written where it is instead, so that each of its names holds the new text; room
+// for the text is taken first. Answers 0, or the error number of the failure, after which `file`
+// is as it was (written in place: unless the disk itself failed) and no temporary file is left.
+int replace_file_contents(const std::string& file, std::string_view content);
 
 }  // namespace studara::bridge

@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <variant>
 
 namespace studara::bridge {
@@ -69,9 +68,7 @@ commands::CommandResult write_text_file(const std::string& path, const std::stri
     struct stat attributes {};
     const bool exists = ::stat(file.c_str(), &attributes) == 0;
     if (exists && !S_ISREG(attributes.st_mode)) return commands::CommandError{not_regular_file(path)};
-    // A file that is replaced keeps its permissions; a new one gets the usual ones.
-    const std::optional<mode_t> mode = exists ? std::optional<mode_t>{attributes.st_mode & 07777} : std::nullopt;
-    if (const int error = replace_file_contents(file, text, mode))
+    if (const int error = replace_file_contents(file, text))
         return commands::CommandError{text::errno_text(error) + ": " + path};
     return nlohmann::json(nullptr);
 }

@@ -4,6 +4,8 @@
 #include "text/path_text.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -150,15 +152,38 @@ TEST_F(TextFiles, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
     EXPECT_EQ(names_in(root / "picked" / "deeper"), std::vector<std::string>{"real.json"});
 }
 
+// While it lasts, a write past `bytes` fails with EFBIG rather than ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : signal_before_(::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &before_);
+        const rlimit limit{std::min(bytes, before_.rlim_max), before_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &before_);
+        ::signal(SIGXFSZ, signal_before_);
+    }
+
+private:
+    rlimit before_{};
+    sighandler_t signal_before_;
+};
+
 TEST_F(TextFiles, AFailedWriteLeavesTheFileAndNoTemporaryFile) {
-    // A name so long that no temporary name can be formed beside it.
-    const std::string name = std::string(248, 'q') + ".json";
+    const std::string name = "backup.json";
     const auto file = root / "picked" / name;
     write_bytes(file, "old");
     scope.add_file(file.string());
-    EXPECT_TRUE(rejection_of(call("write_text_file", {{"path", file.string()}, {"data", "new"}})).has_value());
+    {
+        const FileSizeLimit limit(64 * 1024);
+        EXPECT_EQ(rejection_of(call("write_text_file", {{"path", file.string()}, {"data", std::string(1 << 20, 'x')}})),
+                  "File too large (os error 27): " + file.string());
+    }
     EXPECT_EQ(bytes_of(file), "old");
-    EXPECT_EQ(names_in(root / "picked"), (std::vector<std::string>{"deeper", name}));
+    EXPECT_EQ(names_in(root / "picked"), (std::vector<std::string>{name, "deeper"}));
 
     fs::create_symlink("loop.json", root / "loop.json");
     scope.add_file((root / "loop.json").string());
