@@ -59,10 +59,9 @@ test('a termination signal while a file chooser is open cancels it and ends the 
       const profile = await createProfile();
       t2.after(() => Promise.all([profile.remove(), rm(work, { recursive: true, force: true })]));
       const program = await startProgram(t2, { profile });
-      // The farewell writes down the dialog's answer as it stood then.
+      // The dialog's answer comes as a promise's answer does, so it may run just after the farewell.
       await program.driver.executeScript(`
-        window.addEventListener('studara:window-closing', () =>
-          localStorage.setItem('studara_e2e_farewell', localStorage.getItem('studara_e2e_dialog') ?? 'sem resposta'));
+        window.addEventListener('studara:window-closing', () => localStorage.setItem('studara_e2e_farewell', 'sim'));
         ${c.open}.then((value) => localStorage.setItem('studara_e2e_dialog', JSON.stringify({ value })),
                        (error) => localStorage.setItem('studara_e2e_dialog', JSON.stringify({ error: String(error) })));
       `);
@@ -72,8 +71,9 @@ test('a termination signal while a file chooser is open cancels it and ends the 
       await program.stop();
 
       const next = await startProgram(t2, { profile });
-      assert.equal(await next.driver.executeScript("return localStorage.getItem('studara_e2e_farewell')"),
-        JSON.stringify({ value: null }));
+      assert.deepEqual(await next.driver.executeScript(
+        "return [localStorage.getItem('studara_e2e_dialog'), localStorage.getItem('studara_e2e_farewell')]"),
+      [JSON.stringify({ value: null }), 'sim']);
     });
   }
 });
