@@ -28,28 +28,29 @@ std::vector<GtkWindow*> main_windows() {
     return found;
 }
 
-// The modal window that holds the grab over `window`, if any: the innermost open dialog.
-GtkWindow* modal_over(GtkWindow* window) {
+// Lets go of the innermost grab over `window`, if any, and says whether there was one. A dialog is
+// closed as Escape closes it, and answers as cancelled; a pop-up (a menu, a list of completions)
+// only loses its grab, and goes with the window it belongs to.
+bool let_go_of_grab_over(GtkWindow* window) {
     GtkWidget* grab = gtk_window_group_get_current_grab(gtk_window_get_group(window));
-    if (grab == nullptr) return nullptr;
-    GtkWidget* top = gtk_widget_get_toplevel(grab);
-    return GTK_IS_WINDOW(top) && top != GTK_WIDGET(window) ? GTK_WINDOW(top) : nullptr;
+    GtkWidget* top = grab == nullptr ? nullptr : gtk_widget_get_toplevel(grab);
+    // A grab within the window itself lets its close request through.
+    if (top == nullptr || top == GTK_WIDGET(window)) return false;
+    if (GTK_IS_WINDOW(top) && gtk_window_get_window_type(GTK_WINDOW(top)) == GTK_WINDOW_TOPLEVEL)
+        gtk_window_close(GTK_WINDOW(top));
+    else gtk_grab_remove(grab);
+    return true;
 }
 
 // Each main window is asked to close as its close box would, so its page gets the same last moment;
-// with no such window the loop ends at once. Under a modal dialog GTK drops a window's close request,
-// so the dialogs are first closed as Escape closes them (they answer as cancelled), the innermost
-// first and one a turn, since a dialog may run a nested loop that has to end before the next one goes.
+// with no such window the loop ends at once. Under a grab GTK drops a window's close request, so the
+// grabs are let go of first, the innermost first and one a turn, since a dialog may run a nested loop
+// that has to end before the next one goes.
 gboolean close_a_turn(gpointer) {
     const std::vector<GtkWindow*> windows = main_windows();
-    bool dialog_open = false;
-    for (GtkWindow* window : windows) {
-        if (GtkWindow* dialog = modal_over(window)) {
-            gtk_window_close(dialog);
-            dialog_open = true;
-        }
-    }
-    if (dialog_open) return G_SOURCE_CONTINUE;
+    bool grabbed = false;
+    for (GtkWindow* window : windows) grabbed = let_go_of_grab_over(window) || grabbed;
+    if (grabbed) return G_SOURCE_CONTINUE;
     for (GtkWindow* window : windows) gtk_window_close(window);
     if (windows.empty()) gtk_main_quit();
     return G_SOURCE_REMOVE;

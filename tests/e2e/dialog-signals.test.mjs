@@ -3,11 +3,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { createProfile, startProgram, waitFor } from './support/program.mjs';
+import { createProfile, sleep, startProgram, waitFor } from './support/program.mjs';
 import { answerDialog, dialogWindow } from './support/file-dialogs.mjs';
 
 const run = promisify(execFile);
@@ -23,10 +23,19 @@ const visibleWindows = async (pid) => {
 
 const cases = [
   {
-    name: 'the folder chooser, SIGTERM',
+    // A path half typed: the location's list of completions holds a grab of its own.
+    name: 'the folder chooser listing completions, SIGTERM',
     signal: 'SIGTERM',
     open: `__HOST__.dialog.open({ directory: true, multiple: false })`,
-    reach: () => dialogWindow('Escolher pasta'),
+    reach: async (program, work) => {
+      await Promise.all([mkdir(path.join(work, 'prova1')), mkdir(path.join(work, 'prova2'))]);
+      await run('xdotool', ['windowactivate', '--sync', await dialogWindow('Escolher pasta')]);
+      await sleep(300);
+      await run('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
+      await sleep(200);
+      await run('xdotool', ['type', '--delay', '15', path.join(work, 'pro')]);
+      await waitFor(async () => (await visibleWindows(program.pid)) >= 3, { what: 'the list of completions' });
+    },
   },
   {
     // GTK asks in a loop of its own before it replaces a file chosen by its whole name.
