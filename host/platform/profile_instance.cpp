@@ -104,7 +104,9 @@ std::string profile_application_id(const std::filesystem::path& profile_folder, 
 
 std::variant<std::unique_ptr<ProfileInstance>, ProfileInstance::Refused> ProfileInstance::claim(
     const std::filesystem::path& profile_folder, std::string_view identifier) {
-    g_mkdir_with_parents(profile_folder.c_str(), 0700);
+    // Where the folder cannot be made nothing can be stored: its own error comes up later.
+    if (g_mkdir_with_parents(profile_folder.c_str(), 0700) != 0)
+        return std::unique_ptr<ProfileInstance>(new ProfileInstance(std::nullopt, nullptr));
     const std::string id = profile_application_id(profile_folder, identifier);
     auto opened = open_profile_lock(profile_folder);
     std::optional<LockFile> lock;

@@ -57,8 +57,8 @@ public:
     // the two are taken one after the other.
     static constexpr std::chrono::milliseconds name_wait{2000};
 
-    // Claims `profile_folder`, creating it if needed; when the folder cannot be made, its own
-    // error comes up later.
+    // Claims `profile_folder`, creating it if needed; when the folder cannot be made, the claim
+    // holds nothing and the folder's own error comes up later.
     static std::variant<std::unique_ptr<ProfileInstance>, Refused> claim(const std::filesystem::path& profile_folder,
                                                                          std::string_view identifier);
 
