@@ -43,18 +43,29 @@ AppContext build_context() {
 }
 
 // Only one copy runs on a profile: a later start brings that copy's window to the front
-// and ends, opening nothing.
+// and ends, opening nothing; a start that cannot make sure of that opens nothing either.
 std::unique_ptr<platform::ProfileInstance> claim_profile(const AppContext& context) {
     const auto folder = platform::user_web_view_profile(context.identifier).data_folder;
     auto claim = platform::ProfileInstance::claim(folder, context.identifier);
-    if (auto* running = std::get_if<platform::ProfileInstance::Running>(&claim)) {
-        if (running->handed_over)
+    if (auto* refused = std::get_if<platform::ProfileInstance::Refused>(&claim)) {
+        using Reason = platform::ProfileInstance::Refused::Reason;
+        switch (refused->reason) {
+        case Reason::handed_over:
             std::cerr << "O Studara já está aberto com este perfil: a janela dele foi trazida para a frente."
                       << std::endl;
-        else
+            break;
+        case Reason::unreachable:
             std::cerr << "O Studara já está aberto com este perfil (" << folder.string()
-                      << ") e, sem um barramento de sessão D-Bus, não pode ser chamado: use a janela aberta."
+                      << ") e, sem um barramento de sessão D-Bus que o alcance, não pode ser chamado: use a janela "
+                         "aberta."
                       << std::endl;
+            break;
+        case Reason::unguarded:
+            fail("O Studara não pode abrir o perfil (" + folder.string() +
+                 "): o arquivo de trava studara.lock não pode ser usado (" + refused->lock_error.message() +
+                 ") e, sem um barramento de sessão D-Bus, nada impede uma segunda cópia sobre os mesmos dados. "
+                 "Remova o studara.lock da pasta do perfil e abra de novo.");
+        }
         std::exit(EXIT_SUCCESS);
     }
     auto instance = std::move(std::get<std::unique_ptr<platform::ProfileInstance>>(claim));

@@ -1,31 +1,65 @@
 #pragma once
 
+#include "common/gobject_ptr.hpp"
+
 #include <gio/gio.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <variant>
 
 namespace studara::platform {
+
+// An open lock file; its descriptor, and any lock taken on it, go with it.
+class LockFile {
+public:
+    explicit LockFile(int descriptor) noexcept : descriptor_(descriptor) {}
+    LockFile(LockFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    LockFile& operator=(LockFile&&) = delete;
+    ~LockFile();
+
+    int descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// `studara.lock` in `profile_folder`, opened for reading and writing and made when missing, never
+// through a symbolic link: a link there would put the lock elsewhere, or create its target.
+std::variant<LockFile, std::error_code> open_profile_lock(const std::filesystem::path& profile_folder);
 
 // The one running copy of the program on a profile (the folder of the page's storage).
 // It holds a lock in that folder for as long as the process lives, and, where there is
 // a session bus, a name on it formed from the application identifier and the profile,
 // through which a later start on the same profile brings its window to the front.
+// Where the lock cannot be used, the name alone keeps a second copy off the profile.
 class ProfileInstance {
 public:
-    // Another copy runs on this profile: it was asked to show its window (`handed_over`),
-    // or, without a bus to reach it, the start is refused.
-    struct Running {
-        bool handed_over;
+    // The start goes no further on this profile.
+    struct Refused {
+        enum class Reason {
+            handed_over,  // another copy runs here and was asked to show its window
+            unreachable,  // another copy holds the lock and has no name on the session bus
+            unguarded,    // the lock cannot be used, and without a session bus nothing keeps a second copy off
+        };
+        Reason reason;
+        std::error_code lock_error;  // for `unguarded`: why the lock cannot be used
     };
 
-    // Claims `profile_folder`, creating it if needed. When the lock file cannot be made
-    // the claim succeeds without a lock, and the folder's own error comes up later.
-    static std::variant<std::unique_ptr<ProfileInstance>, Running> claim(const std::filesystem::path& profile_folder,
+    // How long a start that finds the lock taken waits for the copy holding it to take its name:
+    // the two are taken one after the other.
+    static constexpr std::chrono::milliseconds name_wait{2000};
+
+    // Claims `profile_folder`, creating it if needed; when the folder cannot be made, the claim
+    // holds nothing and the folder's own error comes up later.
+    static std::variant<std::unique_ptr<ProfileInstance>, Refused> claim(const std::filesystem::path& profile_folder,
                                                                          std::string_view identifier);
 
     ProfileInstance(const ProfileInstance&) = delete;
@@ -35,32 +69,19 @@ public:
     // What a later start asks for: runs on the main context.
     void on_activation(std::function<void()> show);
 
-    struct ApplicationDeleter {
-        void operator()(GApplication* application) const { g_object_unref(application); }
-    };
-    using ApplicationHandle = std::unique_ptr<GApplication, ApplicationDeleter>;
+    using ApplicationHandle = common::GObjectPtr<GApplication>;
 
 private:
-    class LockFile {
-    public:
-        explicit LockFile(int descriptor) : descriptor_(descriptor) {}
-        LockFile(const LockFile&) = delete;
-        LockFile& operator=(const LockFile&) = delete;
-        ~LockFile();
-
-    private:
-        int descriptor_;  // -1: no lock could be made
-    };
-
-    ProfileInstance(int lock, ApplicationHandle application);
+    ProfileInstance(std::optional<LockFile> lock, ApplicationHandle application);
     static void activated(GApplication*, gpointer self);
 
-    LockFile lock_;
+    std::optional<LockFile> lock_;   // none where the lock cannot be used
     ApplicationHandle application_;  // null without a session bus
     std::function<void()> show_;
 };
 
-// The bus name for a profile: the identifier, then "p" and a digest of the folder's path.
+// The bus name for a profile: the identifier, then "p" and a digest of the folder's canonical
+// path, so that every spelling of one folder (a "." or "//" in it, a link to it) names it alike.
 std::string profile_application_id(const std::filesystem::path& profile_folder, std::string_view identifier);
 
 }  // namespace studara::platform

@@ -62,6 +62,12 @@ test('a second start on the same profile hands over to the running copy and ends
   assert.equal(second.code, 0, second.stderr);
   assert.ok(Date.now() - started < 8000, `the second start took ${Date.now() - started} ms`);
   assert.match(second.stderr, /já está aberto com este perfil/);
+  // Other spellings of the same folder name the same running copy.
+  for (const dataHome of [`${first.profile.root}/./data`, `${first.profile.root}//data`]) {
+    const spelled = await runProgram({ profile: first.profile, env: { XDG_DATA_HOME: dataHome }, timeoutMs: 10000 });
+    assert.equal(spelled.code, 0, spelled.stderr);
+    assert.match(spelled.stderr, /a janela dele foi trazida para a frente/, dataHome);
+  }
   // The running copy goes on answering, with its storage untouched.
   assert.equal(await read(first), 'aberto');
   assert.equal(await first.driver.executeScript('return document.readyState'), 'complete');
