@@ -7,6 +7,7 @@
 #include "commands/read_quiz_directory.hpp"
 #include "commands/read_service_key.hpp"
 #include "commands/store_service_key.hpp"
+#include "platform/secret_store.hpp"
 
 namespace studara::bridge {
 
@@ -16,13 +17,11 @@ CommandRunner answering(commands::CommandResult (*command)(const std::string&)) 
     return [command](const std::string& argument, Completion done) { done(command(argument)); };
 }
 
-CommandRunner without_argument(void (*command)(commands::CommandCallback)) {
-    return [command](const std::string&, Completion done) { command(std::move(done)); };
-}
-
 }  // namespace
 
 NativeCommandHandlers native_command_handlers(std::shared_ptr<commands::UrlFetcher> fetcher) {
+    // One store for the three key-store commands, so that their calls reach the keyring in order.
+    const auto keys = std::make_shared<platform::SecretStore>();
     return NativeCommandHandlers{
         .open_folder = answering(&studara::commands::open_folder),
         .delete_quiz_file = answering(&studara::commands::delete_quiz_file),
@@ -31,10 +30,12 @@ NativeCommandHandlers native_command_handlers(std::shared_ptr<commands::UrlFetch
         // Every copy of this runner, a queued or running task's among them, keeps the fetcher.
         .fetch_url_content = [fetcher = std::move(fetcher)](const std::string& url,
                                                             Completion done) { fetcher->fetch(url, std::move(done)); },
-        .store_service_key = [](const std::string& key,
-                                Completion done) { commands::store_service_key(key, std::move(done)); },
-        .read_service_key = without_argument(&studara::commands::read_service_key),
-        .delete_service_key = without_argument(&studara::commands::delete_service_key),
+        .store_service_key = [keys](const std::string& key,
+                                    Completion done) { commands::store_service_key(*keys, key, std::move(done)); },
+        .read_service_key = [keys](const std::string&,
+                                   Completion done) { commands::read_service_key(*keys, std::move(done)); },
+        .delete_service_key = [keys](const std::string&,
+                                     Completion done) { commands::delete_service_key(*keys, std::move(done)); },
     };
 }
 

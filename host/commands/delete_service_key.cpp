@@ -4,8 +4,8 @@
 
 namespace studara::commands {
 
-void delete_service_key(CommandCallback done) {
-    platform::clear_secret([done = std::move(done)](platform::SecretOutcome failure) {
+void delete_service_key(platform::SecretStore& keys, CommandCallback done) {
+    keys.clear([done = std::move(done)](platform::SecretOutcome failure) {
         if (failure) return done(CommandError{std::move(failure->message)});
         done(nlohmann::json(nullptr));
     });

@@ -4,7 +4,8 @@
 namespace studara::commands {
 
 // Removes the stored service key. Answers null, also when none was stored, or rejects
-// with the keyring's error text.
-void delete_service_key(CommandCallback done);
+// with the keyring's error text or one of the texts of a keyring that did not answer in
+// time (the change may then still take effect).
+void delete_service_key(platform::SecretStore& keys, CommandCallback done);
 
 }  // namespace studara::commands

@@ -5,8 +5,8 @@
 
 namespace studara::commands {
 
-void read_service_key(CommandCallback done) {
-    platform::lookup_secret([done = std::move(done)](platform::SecretLookup lookup) {
+void read_service_key(platform::SecretStore& keys, CommandCallback done) {
+    keys.lookup([done = std::move(done)](platform::SecretLookup lookup) {
         if (auto* failure = std::get_if<platform::SecretFailure>(&lookup))
             return done(CommandError{std::move(failure->message)});
         auto& stored = std::get<std::optional<std::string>>(lookup);

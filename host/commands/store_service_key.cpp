@@ -4,9 +4,9 @@
 
 namespace studara::commands {
 
-void store_service_key(std::string key, CommandCallback done) {
+void store_service_key(platform::SecretStore& keys, std::string key, CommandCallback done) {
     if (key.empty()) return done(CommandError{"Key is empty"});
-    platform::store_secret(key, [done = std::move(done)](platform::SecretOutcome failure) {
+    keys.store(key, [done = std::move(done)](platform::SecretOutcome failure) {
         if (failure) return done(CommandError{std::move(failure->message)});
         done(nlohmann::json(nullptr));
     });

@@ -22,7 +22,8 @@ async function busCall(...args) {
   return stdout;
 }
 
-// An unlocked gnome-keyring of its own on the session bus of the test run; ended by its id.
+// An unlocked gnome-keyring of its own on the session bus of the test run; ended by its id,
+// which it answers.
 async function startKeyring(t) {
   const scratch = await mkdtemp(path.join(tmpdir(), 'studara-keyring-'));
   const home = path.join(scratch, 'home');
@@ -40,6 +41,7 @@ async function startKeyring(t) {
   });
   await waitFor(async () => /boolean true/.test(await busCall('--dest=org.freedesktop.DBus', '/org/freedesktop/DBus',
     'org.freedesktop.DBus.NameHasOwner', 'string:org.freedesktop.secrets')), { timeoutMs: 15000, what: 'the keyring on the bus' });
+  return daemon.pid;
 }
 
 // The items of the Secret Service that hold the program's service key.
@@ -160,6 +162,41 @@ test('the key goes to the Secret Service, and a study answer is explained by the
   assert.ok(stored.includes('studara_ai_cache'), 'the explanation is cached');
   assert.ok(!stored.includes(KEY), 'the page keeps no key');
   assert.deepEqual(await filesHolding(program.profile.root, KEY), [], 'nor does any file of the profile');
+});
+
+// A script's promise, settled in the page: { value } or { error }.
+const settled = (driver, expression) => driver.executeAsyncScript(`
+  const done = arguments[arguments.length - 1];
+  Promise.resolve().then(() => ${expression}).then((value) => done({ value }), (error) => done({ error: String(error) }));
+`);
+
+const keyNotice = (driver) => driver.executeScript(
+  "const notice = document.getElementById('aiKeyStoreStatus'); return notice.classList.contains('hidden') ? '' : notice.textContent");
+
+// The keyring still stores a key it was sent before it hung, once it wakes: the card must not say
+// the key was not stored, and once the keyring answers, the card, a request and the keyring agree.
+test('a key stored while the keyring hangs is told as not yet confirmed, and once the keyring wakes the card, a request and the keyring hold it', async (t) => {
+  const keyring = await startKeyring(t);
+  const { driver } = await startReturningUser(t);
+  await (await showSettings(driver)).sendKeys(KEY);
+  await waitFor(async () => (await settled(driver, "__HOST__.core.invoke('read_service_key')")).value === KEY, { what: 'the first key stored' });
+
+  const NEW = 'gsk_e2e_chave_nova_9876543210';
+  process.kill(keyring, 'SIGSTOP');
+  try {
+    // Pasted: one write.
+    await driver.executeScript(
+      "const field = document.getElementById('groqApiKey'); field.value = arguments[0]; field.dispatchEvent(new Event('input', { bubbles: true }));", NEW);
+    const told = await waitFor(() => keyNotice(driver), { timeoutMs: 20000, what: 'the notice of a keyring that did not answer' });
+    assert.equal(told, 'O chaveiro do sistema não respondeu em 10 segundos: a chave ainda pode ser guardada quando ele responder.');
+  } finally {
+    process.kill(keyring, 'SIGCONT');
+  }
+  await waitFor(async () => (await keyNotice(driver)) === '', { what: 'the notice gone once the keyring answers' });
+  assert.equal(await driver.findElement(By.id('groqApiKey')).getAttribute('value'), NEW);
+  assert.deepEqual(await settled(driver, "__HOST__.core.invoke('read_service_key')"), { value: NEW });
+  assert.deepEqual(await settled(driver, 'SettingsManager.getAIConfig().then((settings) => settings.apiKey)'), { value: NEW });
+  assert.equal((await storedKeyItems()).length, 1);
 });
 
 // Milliseconds until the page runs a script: what a click waits for on a frozen page.

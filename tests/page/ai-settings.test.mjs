@@ -109,10 +109,15 @@ const request = (page) => page.evaluate(() => AIManager.getJustification(Storage
   .then(() => 'sent', (error) => error.message));
 const SILENT = 'o chaveiro do sistema não respondeu em 10 segundos';
 
-test('a key store that never answers a write: the card says so after 10 s, and requests say the same', async () => {
+const UNCONFIRMED = 'A chave da API ainda não foi confirmada pelo chaveiro do sistema. Vá em Configurações.';
+const pendingStore = `O chaveiro do sistema não respondeu em 10 segundos: a chave ainda pode ser guardada quando ele responder.`;
+const sentWith = () => fake.requests.at(-1).headers.authorization;
+
+// The host answers a write it gave up on before the key store did; only a read sent after it tells.
+test('a write that never reaches the key store: after 10 s the card shows the key it holds, and requests go by the same', async () => {
   const { page, context } = await openAssistant(harness, fake, {
     entries: [entry('quiz_s', quiz('Chaveiro', 1))],
-    host: { silent: ['store_service_key'] },
+    host: { key: 'gsk_antiga', silent: ['store_service_key'] },
   });
   await showSettings(page);
   await pauseClock(page);
@@ -122,13 +127,53 @@ test('a key store that never answers a write: the card says so after 10 s, and r
   await page.clock.runFor(9900);
   assert.equal(await notice.isHidden(), true, 'nothing is told before the bound');
   await page.clock.runFor(200);
+  assert.equal(await asked, 'sent', 'a request made meanwhile waited for the key store');
+  assert.equal(sentWith(), 'Bearer gsk_antiga');
+  assert.equal(await key.inputValue(), 'gsk_antiga');
+  assert.equal(await notice.textContent(), 'A alteração da chave não ficou no chaveiro do sistema: o campo mostra a chave guardada nele.');
+  await context.close();
+});
+
+test('a key store that hangs during a write: the card says the key may still be stored, and shows it once the key store answers', async () => {
+  const { page, context } = await openAssistant(harness, fake, { host: { key: 'gsk_antiga' } });
+  await showSettings(page);
+  await pauseClock(page);
+  const { key, notice } = card(page);
+  await page.evaluate(() => window.__host.pause());
+  await key.fill('gsk_nova');
+  await page.clock.runFor(10100);
   await notice.waitFor();
-  assert.equal(await notice.textContent(),
-    `A chave não pôde ser guardada no chaveiro do sistema (${SILENT}). As justificativas não poderão ser solicitadas.`);
-  const refusal = 'A chave da API não foi guardada no chaveiro do sistema. Vá em Configurações.';
-  assert.equal(await asked, refusal, 'a request made meanwhile waited for the write');
-  assert.equal(await request(page), refusal);
-  assert.equal(fake.requests.length, 0);
+  assert.equal(await notice.textContent(), pendingStore);
+  await page.evaluate(() => window.__host.resume());
+  await notice.waitFor({ state: 'hidden' });
+  assert.equal(await page.evaluate(() => window.__host.key), 'gsk_nova');
+  assert.equal(await key.inputValue(), 'gsk_nova');
+  await context.close();
+});
+
+test('a key store that hangs past its second bound: a request says the key is unconfirmed, and once the key store answers, the next one goes by what it holds', async () => {
+  const { page, context } = await openAssistant(harness, fake, {
+    entries: [entry('quiz_h', quiz('Parado', 1))],
+    host: { key: 'gsk_antiga' },
+  });
+  await showSettings(page);
+  await pauseClock(page);
+  const { key, notice } = card(page);
+  await page.evaluate(() => window.__host.pause());
+  await key.fill('gsk_nova');
+  const sent = fake.requests.length;
+  const asked = request(page);
+  await page.clock.runFor(20100);
+  assert.equal(await asked, UNCONFIRMED);
+  assert.equal(fake.requests.length, sent, 'nothing is sent');
+  assert.equal(await notice.textContent(), pendingStore, 'the card still tells what is known');
+  assert.equal(await key.inputValue(), 'gsk_nova');
+
+  await page.evaluate(() => window.__host.resume());
+  assert.equal(await request(page), 'sent');
+  assert.equal(sentWith(), 'Bearer gsk_nova');
+  assert.equal(await notice.isHidden(), true);
+  assert.equal(await key.inputValue(), 'gsk_nova');
   await context.close();
 });
 

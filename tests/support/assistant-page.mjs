@@ -3,7 +3,9 @@
 import { startFromCard, answer } from './quiz-page.mjs';
 
 // Runs in the page before its scripts. `host`: { key, refuseKeys, silent: [command], pages: { url: html } },
-// or null; the commands in `silent` never answer.
+// or null; the commands in `silent` never answer. Like the real host, the key store carries out its
+// calls one at a time in the order made; `window.__host.pause()` holds them as a keyring that hangs,
+// and `resume()` lets them go on, each answering then, however late.
 function prepare({ values, host }) {
   if (!sessionStorage.getItem('assistant-test-seeded')) {
     sessionStorage.setItem('assistant-test-seeded', '1');
@@ -23,6 +25,11 @@ function prepare({ values, host }) {
   if (!host) return;
   const state = { key: host.key ?? null, refuseKeys: Boolean(host.refuseKeys), silent: host.silent || [], pages: host.pages || {}, calls: [] };
   window.__host = state;
+  let line = Promise.resolve();
+  let held = Promise.resolve();
+  state.pause = () => {
+    held = new Promise((resolve) => { state.resume = resolve; });
+  };
   const refusal = 'Cannot create an item in a locked collection (os error 1)';
   const commands = {
     read_service_key: () => (state.refuseKeys ? Promise.reject(refusal) : state.key),
@@ -49,7 +56,10 @@ function prepare({ values, host }) {
         state.calls.push({ command, args });
         if (!commands[command]) return Promise.reject(`Command ${command} not found`);
         if (state.silent.includes(command)) return new Promise(() => {});
-        return Promise.resolve(commands[command](args));
+        if (!command.endsWith('_service_key')) return Promise.resolve(commands[command](args));
+        const answer = line.then(() => held).then(() => commands[command](args));
+        line = answer.catch(() => {});
+        return answer;
       },
     },
   };

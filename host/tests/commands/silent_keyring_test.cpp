@@ -2,6 +2,7 @@
 #include "commands/delete_service_key.hpp"
 #include "commands/read_service_key.hpp"
 #include "commands/store_service_key.hpp"
+#include "platform/secret_store.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -73,8 +74,9 @@ private:
 
 // Without a keyring on the bus, the failure is the bus's own message, no system error.
 TEST(KeyStoreWithoutKeyring, RejectsWithTheBusMessage) {
+    platform::SecretStore keys;
     std::vector<std::optional<CommandResult>> answers(1);
-    read_service_key([&](CommandResult result) { answers[0] = std::move(result); });
+    read_service_key(keys, [&](CommandResult result) { answers[0] = std::move(result); });
     wait_for(answers, 15s);
     const auto text = rejection_of(answers[0]);
     EXPECT_NE(text, "no answer");
@@ -82,17 +84,24 @@ TEST(KeyStoreWithoutKeyring, RejectsWithTheBusMessage) {
     EXPECT_EQ(text.find("os error"), std::string::npos) << text;
 }
 
-// A bound a slow, busy machine still meets: ten seconds, and at most three more.
+// A bound a slow, busy machine still meets: ten seconds, and at most three more. The
+// store went out to the keyring, which may still carry it out; the calls behind it wait
+// for their turn.
 TEST(KeyStoreWithSilentKeyring, EveryCallIsGivenUpOnWithinTheBound) {
     const SilentSecretService silent;
+    platform::SecretStore keys;
     std::vector<std::optional<CommandResult>> answers(3);
     const auto start = std::chrono::steady_clock::now();
-    store_service_key("gsk_waiting", [&](CommandResult result) { answers[0] = std::move(result); });
-    read_service_key([&](CommandResult result) { answers[1] = std::move(result); });
-    delete_service_key([&](CommandResult result) { answers[2] = std::move(result); });
+    store_service_key(keys, "gsk_waiting", [&](CommandResult result) { answers[0] = std::move(result); });
+    read_service_key(keys, [&](CommandResult result) { answers[1] = std::move(result); });
+    delete_service_key(keys, [&](CommandResult result) { answers[2] = std::move(result); });
     wait_for(answers, 20s);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    for (const auto& answer : answers) EXPECT_EQ(rejection_of(answer), "The keyring did not answer within 10 seconds");
+    EXPECT_EQ(rejection_of(answers[0]),
+              "The keyring did not answer within 10 seconds; the change may still take effect");
+    EXPECT_EQ(rejection_of(answers[1]), "The keyring did not answer within 10 seconds");
+    EXPECT_EQ(rejection_of(answers[2]).rfind("The keyring did not answer within 10 seconds", 0), 0u)
+        << rejection_of(answers[2]);
     EXPECT_GE(elapsed, 9900ms);
     EXPECT_LT(elapsed, 13s);
 }

@@ -109,10 +109,14 @@ window.SettingsManager = {
   // Numbers the key-store writes, so the card only reports the outcome of the latest one.
   _keyStoreCall: 0,
   // The latest write's outcome, awaited by every request so that none runs on a key other than the
-  // one the card shows: "" once the key store confirmed it, else the request's refusal.
+  // one the card shows: "" once the key store confirmed it, the request's refusal once it refused it,
+  // and null when it did not answer in time: the key store may still carry the write out, so only
+  // what it holds, read once it answers, can tell.
   _keyWrite: Promise.resolve(''),
   // A keyring that waits for a prompt nobody can answer would otherwise hold the call for ever.
   KEY_STORE_TIMEOUT_MS: 10000,
+  KEY_UNCONFIRMED: 'A chave da API ainda não foi confirmada pelo chaveiro do sistema. Vá em Configurações.',
+  KEY_NOT_KEPT: 'A alteração da chave não ficou no chaveiro do sistema: o campo mostra a chave guardada nele.',
 
   // Every call to the key store answers within the bound, with the key store's answer or a rejection.
   callKeyStore(command, args = {}) {
@@ -120,9 +124,15 @@ window.SettingsManager = {
       `${command}: no answer from the key store within ${SettingsManager.KEY_STORE_TIMEOUT_MS} ms`);
   },
 
+  // Whether the key store did not answer in time: the page's own bound, or the host's.
+  _timedOut(error) {
+    return (error instanceof Error && error.name === 'TimeoutError')
+      || String(error).startsWith('The keyring did not answer');
+  },
+
   // Why a key-store call failed, as the card tells it.
   _keyStoreReason(error) {
-    return error instanceof Error && error.name === 'TimeoutError'
+    return SettingsManager._timedOut(error)
       ? `o chaveiro do sistema não respondeu em ${SettingsManager.KEY_STORE_TIMEOUT_MS / 1000} segundos`
       : 'chaveiro ausente ou bloqueado';
   },
@@ -192,19 +202,24 @@ window.SettingsManager = {
       if (level) level.value = record.detailLevel || SettingsManager._AI_DEFAULTS.detailLevel;
       if (model) model.value = record.aiModel || SettingsManager._AI_DEFAULTS.aiModel;
     }
-    // The card shows what the key store holds once the latest write has settled, and requests then
-    // go by the same. A key typed while the key store is read is newer than what is read, and its
-    // own outcome is the card's notice.
-    await SettingsManager._keyWrite;
-    const writes = SettingsManager._keyStoreCall;
-    const { key, problem } = await SettingsManager._readServiceKey();
-    if (writes === SettingsManager._keyStoreCall) {
-      const field = document.getElementById('groqApiKey');
-      if (field) field.value = key;
-      SettingsManager._showKeyStoreProblem(problem);
-      SettingsManager._keyWrite = Promise.resolve('');
-    }
+    await SettingsManager._showStoredKey();
     SettingsManager.updateCacheStats();
+  },
+
+  // The card shows what the key store holds once the latest write has settled, and requests then go
+  // by the same. A key typed meanwhile is newer than what is read, and its own outcome is the card's
+  // notice. After a write the key store did not answer in time, a read that fails too leaves the
+  // card as it is, and a stored key other than the typed one is told.
+  async _showStoredKey() {
+    const write = SettingsManager._keyWrite;
+    const unconfirmed = (await write) === null;
+    const { key, problem } = await SettingsManager._readServiceKey();
+    if (SettingsManager._keyWrite !== write || (unconfirmed && problem)) return;
+    const field = document.getElementById('groqApiKey');
+    const typed = field ? field.value.trim() : '';
+    if (field) field.value = key;
+    SettingsManager._showKeyStoreProblem(unconfirmed && key !== typed ? SettingsManager.KEY_NOT_KEPT : problem);
+    SettingsManager._keyWrite = Promise.resolve('');
   },
 
   saveAIConfig() {
@@ -231,6 +246,14 @@ window.SettingsManager = {
       },
       (error) => {
         console.warn(`${command} failed:`, error);
+        // The host sends a read after the write, so its answer tells whether the write was carried out.
+        if (SettingsManager._timedOut(error)) {
+          if (call !== SettingsManager._keyStoreCall) return null;
+          SettingsManager._showKeyStoreProblem(`O chaveiro do sistema não respondeu em ${SettingsManager.KEY_STORE_TIMEOUT_MS / 1000} segundos: `
+            + `a chave ainda pode ser ${key ? 'guardada' : 'removida'} quando ele responder.`);
+          SettingsManager._showStoredKey();
+          return null;
+        }
         const refusal = key
           ? 'A chave da API não foi guardada no chaveiro do sistema. Vá em Configurações.'
           : 'API Key não configurada. Vá em Configurações.';
@@ -252,9 +275,12 @@ window.SettingsManager = {
     notice.classList.toggle('hidden', !text);
   },
 
-  // Fails, with the card's own words, when the key the card shows is not the key store's.
+  // Fails, with the card's own words, when the key the card shows is not the key store's. After a
+  // write the key store did not answer in time, what it holds now decides, for the card too.
   async getAIConfig() {
+    if ((await SettingsManager._keyWrite) === null) await SettingsManager._showStoredKey();
     const refusal = await SettingsManager._keyWrite;
+    if (refusal === null) throw new Error(SettingsManager.KEY_UNCONFIRMED);
     if (refusal) throw new Error(refusal);
     const record = await SettingsManager._readAIRecord();
     const settings = record
