@@ -3,7 +3,6 @@
 #include "bridge/bridge_message.hpp"
 #include "bridge/injected_scripts.hpp"
 #include "bridge/script_message_reply.hpp"
-#include "common/contained.hpp"
 #include "common/host_origin.hpp"
 #include "web_process/payload_protocol.hpp"
 
@@ -41,8 +40,7 @@ ScriptBridge::ScriptBridge(WebKitWebView* view, WebKitUserContentManager* conten
                            const std::vector<std::string>& page_scripts, const RequestRouter& router)
     : view_(view),
       content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))),
-      window_label_(std::move(window_label)),
-      router_(router),
+      requests_(router, std::move(window_label), [this] { return transfer_->open_upload(); }),
       transfer_(std::make_shared<PayloadTransfer>(
           view, [this](std::string_view text, std::span<const std::string_view> bare_texts,
                        const Responder& responder) { route_text(text, bare_texts, responder); })) {
@@ -64,8 +62,7 @@ ScriptBridge::~ScriptBridge() {
 
 gboolean ScriptBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                   gpointer self) {
-    // A request that fails on the way is rejected by its dropped responder.
-    common::run_contained("pedido da página", [&] { static_cast<const ScriptBridge*>(self)->receive(message, reply); });
+    static_cast<const ScriptBridge*>(self)->receive(message, reply);
     return TRUE;
 }
 
@@ -83,27 +80,7 @@ void ScriptBridge::receive(JSCValue* message, WebKitScriptMessageReply* reply) c
 void ScriptBridge::route_text(std::string_view text, std::span<const std::string_view> bare_texts,
                               const Responder& responder) const {
     const char* address = webkit_web_view_get_uri(view_);
-    const std::string page = address != nullptr ? address : "";
-    if (!common::is_host_content(page)) {
-        responder.reject("Esta página não tem acesso ao aplicativo.");
-        return;
-    }
-    auto parsed = parse_bridge_message(text);
-    if (auto* refusal = std::get_if<commands::CommandError>(&parsed)) {
-        responder.answer(std::move(*refusal));
-        return;
-    }
-    auto& request = std::get<BridgeMessage>(parsed);
-    if (auto refusal = attach_bare_texts(request, bare_texts)) {
-        responder.answer(std::move(*refusal));
-        return;
-    }
-    if (request.asks_upload) {
-        responder.resolve({{"upload", transfer_->open_upload()}});
-        return;
-    }
-    router_.route(BridgeRequest{std::move(request.name), std::move(request.arguments), window_label_,
-                                common::origin_of(page), responder});
+    requests_.route(text, bare_texts, address != nullptr ? address : "", responder);
 }
 
 }  // namespace studara::bridge

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bridge/page_requests.hpp"
 #include "bridge/payload_transfer.hpp"
 #include "bridge/request_router.hpp"
 
@@ -32,14 +33,13 @@ private:
     static gboolean on_message(WebKitUserContentManager* content, JSCValue* message, WebKitScriptMessageReply* reply,
                                gpointer self);
     void receive(JSCValue* message, WebKitScriptMessageReply* reply) const;
-    // Routes one request's text from the page shown now, or refuses it.
+    // Routes one request's text, by either way, from the page shown now.
     void route_text(std::string_view text, std::span<const std::string_view> bare_texts,
                     const Responder& responder) const;
 
     WebKitWebView* view_;
     WebKitUserContentManager* content_;
-    std::string window_label_;
-    const RequestRouter& router_;
+    PageRequests requests_;
     gulong handler_id_ = 0;
     std::shared_ptr<PayloadTransfer> transfer_;
 };

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 #include <variant>
 
 namespace studara::bridge {
@@ -48,10 +49,16 @@ std::variant<std::string, int> link_target(std::string path) {
 }  // namespace
 
 commands::CommandResult read_text_file(const std::string& path) {
-    auto content = commands::read_regular_file(path);
+    auto content = commands::read_regular_file(path, max_text_file_bytes);
     if (const auto* failure = std::get_if<commands::FileReadFailure>(&content)) {
-        if (failure->kind == commands::FileReadFailure::Kind::system)
+        switch (failure->kind) {
+        case commands::FileReadFailure::Kind::system:
             return commands::CommandError{text::errno_text(failure->error_number) + ": " + path};
+        case commands::FileReadFailure::Kind::too_big:
+            return commands::CommandError{"O arquivo passa do limite de " + std::to_string(max_text_file_bytes >> 20) +
+                                          " MiB: " + path};
+        case commands::FileReadFailure::Kind::not_regular: break;
+        }
         return commands::CommandError{not_regular_file(path)};
     }
     std::string& text = std::get<std::string>(content);

@@ -14,4 +14,11 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
+struct GBytesUnref {
+    void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+
+// Owns one reference of a GBytes.
+using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
 }  // namespace studara::common

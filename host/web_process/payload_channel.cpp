@@ -3,6 +3,8 @@
 #include "common/gobject_ptr.hpp"
 #include "common/host_origin.hpp"
 #include "common/sealed_text.hpp"
+#include "web_process/page_call.hpp"
+#include "web_process/page_text.hpp"
 #include "web_process/payload_protocol.hpp"
 
 #include <gio/gunixfdlist.h>
@@ -18,7 +20,6 @@ namespace studara::web_process {
 
 namespace {
 
-constexpr const char* unreadable_answer = "A resposta do aplicativo não pôde ser lida.";
 constexpr const char* open_uploads_key = "studara-open-uploads";
 
 // Turning text into the page's string costs fresh memory of twice its size, which
@@ -27,32 +28,6 @@ constexpr const char* open_uploads_key = "studara-open-uploads";
 constexpr std::size_t piece_bytes = std::size_t{2} << 20;
 // Pieces go on within a turn up to this long, then let the page have its frame.
 constexpr gint64 turn_microseconds = 30000;
-
-struct BytesUnref {
-    void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-
-common::GObjectPtr<JSCValue> kept(JSCValue* value) {
-    return common::GObjectPtr<JSCValue>(JSC_VALUE(g_object_ref(value)));
-}
-
-// The settling functions of one call's promise, kept until the host answers.
-struct PendingCall {
-    common::GObjectPtr<JSCValue> resolve;
-    common::GObjectPtr<JSCValue> reject;
-};
-
-void call_with(JSCValue* function, JSCValue* first, bool second) {
-    const common::GObjectPtr<JSCValue> returned(
-        jsc_value_function_call(function, JSC_TYPE_VALUE, first, G_TYPE_BOOLEAN, second, G_TYPE_NONE));
-    jsc_context_clear_exception(jsc_value_get_context(function));
-}
-
-void refuse(const PendingCall& call) {
-    const common::GObjectPtr<JSCValue> message(
-        jsc_value_new_string(jsc_value_get_context(call.reject.get()), unreadable_answer));
-    call_with(call.reject.get(), message.get(), false);
-}
 
 // An answer on its way into the page's strings, piece by piece.
 struct Delivery {
@@ -80,7 +55,7 @@ gboolean deliver_piece(gpointer data) {
         const std::string_view rest = delivery.text.text().substr(delivery.done);
         // A JSON reply is parsed whole, which the page waits for anyway: pieces would only make it later.
         const std::size_t size = delivery.bare ? character_boundary(rest, piece_bytes) : rest.size();
-        const std::unique_ptr<GBytes, BytesUnref> bytes(g_bytes_new_static(rest.data(), size));
+        const common::GBytesPtr bytes(g_bytes_new_static(rest.data(), size));
         delivery.pieces.emplace_back(jsc_value_new_string_from_bytes(context, bytes.get()));
         delivery.done += size;
         if (delivery.done < delivery.text.text().size() && g_get_monotonic_time() >= turn_end) return G_SOURCE_CONTINUE;
@@ -88,7 +63,7 @@ gboolean deliver_piece(gpointer data) {
     const std::unique_ptr<GPtrArray, decltype(&g_ptr_array_unref)> list(g_ptr_array_new(), &g_ptr_array_unref);
     for (const auto& piece : delivery.pieces) g_ptr_array_add(list.get(), piece.get());
     const common::GObjectPtr<JSCValue> pieces(jsc_value_new_array_from_garray(context, list.get()));
-    call_with(delivery.call.resolve.get(), pieces.get(), delivery.bare);
+    resolve(delivery.call, pieces.get(), delivery.bare);
     return G_SOURCE_REMOVE;
 }
 
@@ -101,7 +76,9 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
         files != nullptr && g_unix_fd_list_get_length(files) == 1 ? g_unix_fd_list_get(files, 0, nullptr) : -1;
     const common::UniqueFd owned(fd);
     auto mapped = fd >= 0 ? common::MappedText::open(fd) : std::nullopt;
-    if (!mapped) {
+    // Each byte is at most a code unit of the page's string: only a longer text need be counted.
+    if (!mapped || (mapped->text().size() > max_page_string_length &&
+                    page_string_length(mapped->text()) > max_page_string_length)) {
         refuse(*call);
         return;
     }
@@ -116,7 +93,7 @@ void on_reply(GObject* page, GAsyncResult* result, gpointer data) {
 }
 
 void ask_host(WebKitWebPage* page, WebKitUserMessage* message, JSCValue* resolve, JSCValue* reject) {
-    auto call = std::make_unique<PendingCall>(PendingCall{kept(resolve), kept(reject)});
+    auto call = std::make_unique<PendingCall>(pending_call(resolve, reject));
     // The callback owns the call from here.
     webkit_web_page_send_message_to_view(page, message, nullptr, on_reply, call.release());
 }
@@ -154,10 +131,7 @@ gboolean append(const char* ticket, int part, JSCValue* text, gpointer page) {
         parts.push_back(std::move(*writer));
     }
     if (index + 1 != parts.size()) return FALSE;
-    const std::unique_ptr<GBytes, BytesUnref> bytes(jsc_value_to_string_as_bytes(text));
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-    return parts.back().append({data, size});
+    return append_page_text(parts.back(), text);
 }
 
 // Sends up the request written under `ticket`.
@@ -177,7 +151,7 @@ void send(const char* ticket, JSCValue* resolve, JSCValue* reject, gpointer page
         sealed = sealed && file && g_unix_fd_list_append(files.get(), file->get(), nullptr) >= 0;
     }
     if (!sealed) {
-        refuse(PendingCall{kept(resolve), kept(reject)});
+        refuse(pending_call(resolve, reject));
         return;
     }
     ask_host(WEBKIT_WEB_PAGE(page),

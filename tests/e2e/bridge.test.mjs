@@ -184,6 +184,22 @@ test('the bridge of the real program', async (t) => {
     assert.deepEqual(outcome.unknown, { error: 'Command no_such_command not found' });
   });
 
+  await t.test('a text with a lone surrogate is refused, large or small, and the file stays as it was', async () => {
+    const before = await readFile(target, 'utf8');
+    const outcome = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const settle = (promise) => promise.then((value) => ({ value }), (error) => ({ error }));
+      const target = arguments[0];
+      (async () => [
+        await settle(__HOST__.fs.writeTextFile(target, 'x'.repeat(100) + '\\uD800' + 'y'.repeat(10))),
+        await settle(__HOST__.fs.writeTextFile(target, 'x'.repeat(70000) + '\\uD800' + 'y'.repeat(10))),
+        await settle(__HOST__.fs.writeTextFile(target, 'a'.repeat(100) + '\\uDC00' + 'b'.repeat(2 ** 20) + 'c'.repeat(2 ** 20))),
+      ])().then(done);
+    `, target);
+    assert.deepEqual(outcome, Array(3).fill({ error: 'Pedido ao aplicativo em formato inválido.' }));
+    assert.equal(await readFile(target, 'utf8'), before);
+  });
+
   await t.test('a large answer reaches the page whole, and its channel is the bridge world\'s alone', async () => {
     // Asked for under an id of no call of the page's bridge: what comes back is the text
     // itself, bare, never the name it waited under.

@@ -29,9 +29,23 @@
   const json = (text) => ({ text: String(text), bare: false });
   const refusal = (error) => json(JSON.stringify({ ok: false, error: String((error && error.message) || error) }));
 
+  // Pieces that join past the page's longest string throw: such an answer is refused, never left unsettled.
+  const joined = (pieces) => {
+    try {
+      return pieces.reduce((whole, part) => whole + part, '');
+    } catch {
+      return null;
+    }
+  };
   const viaChannel = (use) => new Promise((resolve, reject) => {
     if (!channel) reject(unreadable);
-    else use((pieces, bare) => resolve({ text: pieces.reduce((whole, part) => whole + part, ''), bare: bare === true }), reject);
+    else {
+      use((pieces, bare) => {
+        const text = joined(pieces);
+        if (text === null) reject(unreadable);
+        else resolve({ text, bare: bare === true });
+      }, reject);
+    }
   });
   // A reply that names where a large one waits is replaced by what waits there.
   const taken = (reply) => {
@@ -51,7 +65,8 @@
       let start = 0;
       do {
         let end = Math.min(start + piece, text.length);
-        // A piece never ends between the two halves of a surrogate pair.
+        // A piece never ends between the two halves of a surrogate pair; a lone surrogate,
+        // which UTF-8 cannot hold, the module marks, and the host refuses the text.
         if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1])) end -= 1;
         if (!channel.append(name, part, text.slice(start, end))) throw unreadable;
         start = end;

@@ -1,5 +1,6 @@
 #include "bridge/fs_facility.hpp"
 
+#include "bridge/text_files.hpp"
 #include "tests/bridge/recorded_answers.hpp"
 #include "text/path_text.hpp"
 
@@ -103,6 +104,26 @@ TEST_F(TextFiles, OnlyRegularFilesAreReadOrWrittenAndNothingWaitsOnAPipe) {
         EXPECT_EQ(rejection_of(call(operation, arguments)).value_or("").rfind("Não é um arquivo comum: ", 0), 0u)
             << operation << " " << arguments;
     EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST_F(TextFiles, AFileLargerThanTheBoundIsRefusedBeforeAnyOfItIsRead) {
+    scope.add_folder((root / "picked").string());
+    const auto sized = [&](const char* name, std::uintmax_t size) {
+        const auto file = root / "picked" / name;
+        write_bytes(file, "");
+        fs::resize_file(file, size);  // sparse: no disk space taken
+        return nlohmann::json{{"path", file.string()}};
+    };
+
+    const auto at_bound = call("read_text_file", sized("limite.json", max_text_file_bytes));
+    ASSERT_TRUE(std::holds_alternative<nlohmann::json>(at_bound));
+    EXPECT_EQ(std::get<nlohmann::json>(at_bound).get_ref<const std::string&>().size(), max_text_file_bytes);
+    for (const auto& [name, size] : {std::pair{"maior.json", std::uintmax_t{max_text_file_bytes} + 1},
+                                     std::pair{"tera.json", std::uintmax_t{1} << 40}}) {
+        const auto arguments = sized(name, size);
+        EXPECT_EQ(rejection_of(call("read_text_file", arguments)),
+                  "O arquivo passa do limite de 64 MiB: " + arguments["path"].get<std::string>());
+    }
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
