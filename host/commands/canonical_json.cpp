@@ -63,14 +63,18 @@ bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::str
     }
     default: break;
     }
-    // Scalars are copied from the source once read, which checks them.
+    // Scalars are copied from the source once read, which checks them. Every one must be read: the
+    // parser skips a value left unread without checking it, and takes a string before a colon for
+    // a name, skipping the rest of its array or object as well.
     const std::string_view token = without_trailing_space(value.raw_json_token());
     bool valid = false;
     switch (type) {
     case json_type::number: valid = !value.get_double().error(); break;
     // The parser has checked the UTF-8 and the control characters of every string
-    // already: only escapes are left to check.
-    case json_type::string: valid = !holds_backslash(token) || !value.get_string().error(); break;
+    // already: only escapes are left to check, the others are read without decoding.
+    case json_type::string:
+        valid = holds_backslash(token) ? !value.get_string().error() : !value.get_raw_json_string().error();
+        break;
     case json_type::boolean: valid = !value.get_bool().error(); break;
     default: {
         bool is_null = false;

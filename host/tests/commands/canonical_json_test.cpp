@@ -1,4 +1,5 @@
 #include "commands/quiz_document.hpp"
+#include "tests/commands/near_quiz_documents.hpp"
 #include "text/json_nesting.hpp"
 #include "text/utf8.hpp"
 
@@ -22,6 +23,15 @@ std::optional<nlohmann::json> tree_reader(std::string_view text) {
         !title->is_string() || title->get_ref<const std::string&>().empty())
         return std::nullopt;
     return document;
+}
+
+// The reader's answer to `text` is the tree reader's, a refusal or the same values.
+void expect_answer_of_tree_reader(const std::string& text) {
+    const auto expected = tree_reader(text);
+    const auto written = accept_quiz_document(text);
+    ASSERT_EQ(written.has_value(), expected.has_value()) << text;
+    if (!written) return;
+    EXPECT_EQ(nlohmann::json::parse(*written, nullptr, false), *expected) << text << "\nwritten: " << *written;
 }
 
 std::string quiz_with(const std::string& member) { return R"({"nomeSimulado":"P","questoes":[1],"x":)" + member + "}"; }
@@ -75,12 +85,16 @@ TEST(CanonicalJson, AnswersTheSameValuesAsTheTreeReader) {
         "{",
     };
     for (const auto& text : documents) {
-        const auto expected = tree_reader(text);
-        const auto written = accept_quiz_document(text);
-        ASSERT_EQ(written.has_value(), expected.has_value()) << text;
-        if (!written) continue;
-        const auto value = nlohmann::json::parse(*written, nullptr, false);
-        EXPECT_EQ(value, *expected) << text << "\nwritten: " << *written;
+        expect_answer_of_tree_reader(text);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(CanonicalJson, AnswersAsTheTreeReaderForGeneratedDocuments) {
+    testing::NearQuizDocuments documents{20261217};
+    for (int i = 0; i < 5000; ++i) {
+        expect_answer_of_tree_reader(documents.next());
+        if (HasFailure()) return;
     }
 }
 
