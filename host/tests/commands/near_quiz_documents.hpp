@@ -1,10 +1,10 @@
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace studara::commands::testing {
@@ -33,7 +33,9 @@ public:
 private:
     using Choices = std::initializer_list<std::string_view>;
 
-    std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+    // The engine's own numbers, not a distribution's, whose algorithm differs between standard
+    // libraries: the same seed gives the same documents everywhere.
+    std::size_t below(std::size_t n) { return random_() % n; }
     bool chance(std::size_t percent) { return below(100) < percent; }
     std::string_view pick(Choices choices) { return choices.begin()[below(choices.size())]; }
     void add(std::string_view token) { tokens_.emplace_back(token); }
@@ -41,7 +43,7 @@ private:
     void root() {
         std::vector<int> members{0, 1};
         for (std::size_t extra = below(3); extra > 0; --extra) members.push_back(2);
-        std::shuffle(members.begin(), members.end(), random_);
+        for (std::size_t i = members.size(); i > 1; --i) std::swap(members[i - 1], members[below(i)]);
         add("{");
         for (std::size_t i = 0; i < members.size(); ++i) {
             if (i > 0) add(",");
@@ -91,7 +93,8 @@ private:
         const std::size_t kind = below(depth > 4 ? 3 : 5);
         if (kind == 0) text(length());
         else if (kind == 1 && chance(95))
-            add(pick({"0", "-1", "1.5", "-0", "1E+2", "2e-3", "12345678901234567890", "1e-400"}));
+            add(pick(
+                {"0", "-1", "1.5", "-0", "1E+2", "2e-3", "12345678901234567890", "1e-400", "1e-1234567890123456789"}));
         else if (kind == 1) add(pick({"1e400", "01", "1.", ".5", "+1", "0x1"}));
         else if (kind == 2 && chance(95)) add(pick({"true", "false", "null"}));
         else if (kind == 2) add(pick({"tru", "nul", "nope", "True"}));
