@@ -9,10 +9,10 @@
 
 namespace studara::commands::testing {
 
-// Seeded documents near quiz files, most of them valid JSON and most of the others damaged in
-// one place: names and strings of lengths around the quiz writer's 32-byte blocks, with escapes,
-// brackets and colons inside; repeated names; nesting around the deepest a quiz may go; stray
-// colons, commas and brackets, most of them after a string, and runs of garbage after a colon.
+// Seeded documents near quiz files: names and strings of lengths around the JSON writer's 32-byte
+// copies, with escapes, brackets and colons inside; repeated names; nesting around the deepest a
+// quiz may go; now and then a string or a scalar that is no JSON. Most are damaged in a place or
+// two by a stray colon, comma or bracket, most often a colon after a string with garbage after it.
 class NearQuizDocuments {
 public:
     explicit NearQuizDocuments(unsigned seed) : random_(seed) {}
