@@ -3,6 +3,7 @@
 #include "text/json_string.hpp"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace studara::commands {
@@ -16,6 +17,12 @@ std::string_view without_trailing_space(std::string_view token) {
            (token.back() == ' ' || token.back() == '\t' || token.back() == '\n' || token.back() == '\r'))
         token.remove_suffix(1);
     return token;
+}
+
+// The parser refuses some valid numbers: those whose exponent has more than 18 digits, such as
+// 2e-312345678901234567890 (which is 0). The JSON library has the last word on the few it refuses.
+bool is_json_number(std::string_view token) {
+    return nlohmann::json::parse(token.begin(), token.end(), nullptr, false).is_number();
 }
 
 // Byte order of names. They mostly differ in their first byte, which is compared here rather than
@@ -63,14 +70,19 @@ bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::str
     }
     default: break;
     }
-    // Scalars are copied from the source once read, which checks them.
+    // Scalars are copied from the source once read, which checks them. A string must be read: the
+    // parser skips a value left unread without checking it, and takes a string before a colon for
+    // a name, skipping the rest of its array or object with it.
     const std::string_view token = without_trailing_space(value.raw_json_token());
     bool valid = false;
     switch (type) {
-    case json_type::number: valid = !value.get_double().error(); break;
+    // A valid number that the parser refuses stays unread, and is skipped as exactly one token.
+    case json_type::number: valid = !value.get_double().error() || is_json_number(token); break;
     // The parser has checked the UTF-8 and the control characters of every string
-    // already: only escapes are left to check.
-    case json_type::string: valid = !holds_backslash(token) || !value.get_string().error(); break;
+    // already: only escapes are left to check, the others are read without decoding.
+    case json_type::string:
+        valid = holds_backslash(token) ? !value.get_string().error() : !value.get_raw_json_string().error();
+        break;
     case json_type::boolean: valid = !value.get_bool().error(); break;
     default: {
         bool is_null = false;

@@ -1,4 +1,5 @@
 #include "commands/quiz_document.hpp"
+#include "tests/commands/near_quiz_documents.hpp"
 #include "text/json_nesting.hpp"
 #include "text/utf8.hpp"
 
@@ -22,6 +23,20 @@ std::optional<nlohmann::json> tree_reader(std::string_view text) {
         !title->is_string() || title->get_ref<const std::string&>().empty())
         return std::nullopt;
     return document;
+}
+
+// The reader's answer to `text` is the tree reader's, a refusal or the same values. One reader
+// reads document after document, as in a folder.
+void expect_answer_of_tree_reader(const std::string& text, QuizDocumentReader& reader) {
+    std::string padded;
+    padded.reserve(text.size() + QuizDocumentReader::padding);
+    padded = text;
+    std::string written;
+    const bool accepted = reader.accept(padded, written);
+    const auto expected = tree_reader(text);
+    ASSERT_EQ(accepted, expected.has_value()) << text;
+    if (!accepted) return;
+    EXPECT_EQ(nlohmann::json::parse(written, nullptr, false), *expected) << text << "\nwritten: " << written;
 }
 
 std::string quiz_with(const std::string& member) { return R"({"nomeSimulado":"P","questoes":[1],"x":)" + member + "}"; }
@@ -48,6 +63,8 @@ TEST(CanonicalJson, AnswersTheSameValuesAsTheTreeReader) {
             R"({"q":1,"p":2,"o":3,"n":4,"m":5,"l":6,"k":7,"j":8,"i":9,"h":10,"g":11,"f":12,"q":13,"e":14,"d":15,"c":16,"b":17,"a":18,"p":19})"),
         quiz_with(R"([12345678901234567890, 123456789012345678901234567890, -9223372036854775809])"),
         quiz_with(R"([1e308, 1e-400, 0.1, -0, -0.0, 1E+2, 1.5e-7, 0.30000000000000004])"),
+        quiz_with("[2e-312345678901234567890, 0E+99999999999999999999, 1e-0000000000000000000000000000001]"),
+        quiz_with("1e99999999999999999999"),
         quiz_with("1e400"),
         quiz_with("-1e400"),
         quiz_with("01"),
@@ -74,13 +91,19 @@ TEST(CanonicalJson, AnswersTheSameValuesAsTheTreeReader) {
         "",
         "{",
     };
+    QuizDocumentReader reader;
     for (const auto& text : documents) {
-        const auto expected = tree_reader(text);
-        const auto written = accept_quiz_document(text);
-        ASSERT_EQ(written.has_value(), expected.has_value()) << text;
-        if (!written) continue;
-        const auto value = nlohmann::json::parse(*written, nullptr, false);
-        EXPECT_EQ(value, *expected) << text << "\nwritten: " << *written;
+        expect_answer_of_tree_reader(text, reader);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(CanonicalJson, AnswersAsTheTreeReaderForGeneratedDocuments) {
+    testing::NearQuizDocuments documents{20261217};
+    QuizDocumentReader reader;
+    for (int i = 0; i < 4000; ++i) {
+        expect_answer_of_tree_reader(documents.next(), reader);
+        if (HasFailure()) return;
     }
 }
 

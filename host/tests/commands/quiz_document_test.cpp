@@ -60,7 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptanceCase{"127 levels deep", quiz_nested(127), true},
         AcceptanceCase{"128 levels deep", quiz_nested(128), false},
         AcceptanceCase{"brackets inside strings do not nest",
-                       R"({"nomeSimulado":")" + std::string(300, '[') + R"(\"","questoes":[1]})", true}),
+                       R"({"nomeSimulado":")" + std::string(300, '[') + R"(\"","questoes":[1]})", true},
+        // A string before a colon, with the rest of its array or object after it.
+        AcceptanceCase{"a member inside an array", R"({"nomeSimulado":"x","questoes":["a":1]]})", false},
+        AcceptanceCase{"a string value with a value of its own", R"({"nomeSimulado":"x","questoes":[1],"k":"v":0}})",
+                       false},
+        AcceptanceCase{"the title with a value of its own", R"({"nomeSimulado":"x":0},"questoes":[1]})", false},
+        AcceptanceCase{"garbage after a string and a colon",
+                       R"({"nomeSimulado":"x","questoes":["a":nope 1 2 , , : tru]]})", false},
+        AcceptanceCase{"an array closed by a brace", R"({"nomeSimulado":"x","questoes":["a":1}]})", false}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // Objects nested `depth` levels deep inside questoes, each with its members out of order.

@@ -86,6 +86,7 @@ TEST(ReadQuizDirectory, KeepsOnlyQuizFilesDirectlyInTheFolder) {
     folder.write("latin1.json", "{\"nomeSimulado\":\"Revis\xE3o\",\"questoes\":[1]}");
     folder.write("array.json", "[" + quiz + "]");
     folder.write("empty.json", "");
+    folder.write("colon.json", R"({"nomeSimulado":"x","questoes":["a":1]]})");
     folder.write("deep.json",
                  R"({"nomeSimulado":"x","questoes":[)" + std::string(127, '[') + std::string(127, ']') + "]}");
     fs::create_directory(folder / "x.json");
