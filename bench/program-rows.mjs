@@ -255,6 +255,118 @@ async function largeTextRows() {
 
 await largeTextRows();
 
+// ---- frames and typing with the star field running ----
+
+// Frames of a screen: the median gap between animation frames over 1.5 s.
+async function medianFrame(driver) {
+  const gaps = await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const times = [];
+    const end = performance.now() + 1500;
+    const loop = (now) => { times.push(now); if (now < end) requestAnimationFrame(loop); else done(times.slice(1).map((t, i) => t - times[i])); };
+    requestAnimationFrame(loop);
+  `);
+  return median(gaps);
+}
+
+const seedLibrary = `
+  localStorage.setItem('studara_first_visit', 'false');
+  for (let k = 1; k <= 12; k += 1) {
+    StorageManager.addToLibrary({ nomeSimulado: 'Simulado ' + k + ' de Direito Constitucional', descricao: 'Questões de concursos anteriores',
+      tags: ['direito', 'oab'], questoes: Array.from({ length: 10 }, (_, i) => ({ id: i + 1, enunciado: 'Questão ' + (i + 1) + ': ' + 'texto do enunciado '.repeat(15),
+        tipo: 'unica', alternativas: ['a', 'b', 'c', 'd', 'e'].map((id) => ({ id, texto: 'Alternativa ' + id.toUpperCase() })), respostasCorretas: ['b'] })) });
+  }`;
+
+// Each screen as a student reaches it, in this order (a dialog is closed by the next step).
+const FRAME_SCREENS = [
+  ['library, 12 cards', `document.querySelector('[data-action="show-library"]').click()`],
+  ['question, study mode', `ScreenManager.loadQuiz(StorageManager.getLibrary()[0].data, StorageManager.getLibrary()[0].id, { mode: 'study' })`],
+  ['creator, title and description', `document.querySelector('[data-action="show-creator"]').click()`],
+  ['creator, 3 question cards', `document.getElementById('builderTitle').value = 'Novo'; CreatorManager.confirmMeta(); CreatorManager.addQuestion(); CreatorManager.addQuestion()`],
+  ['question edit dialog', `CreatorManager._openEditQuestion(0)`],
+  ['settings', `ModalManager.close('questionEditModal'); document.querySelector('[data-action="show-settings"]').click()`],
+  ['help', `document.querySelector('[data-action="show-help"]').click()`],
+  ['quiz options dialog', `document.querySelector('[data-action="show-library"]').click();
+    setTimeout(() => ScreenManager.loadQuizOptions(StorageManager.getLibrary()[0].data, null, null), 300)`],
+  ['confirm dialog', `ModalManager.close('quizOptionsModal'); ModalManager.confirm('Deseja mesmo excluir este simulado?', () => {})`],
+];
+const FRAME_SIZES = [[800, 600, 20], [1280, 800, 25]];
+
+// The program at a window size, its library of 12 quizzes drawn.
+async function programAtSize(program, width, height) {
+  execFileSync('xdotool', ['windowsize', '--sync', await program.windowId(), String(width), String(height)]);
+  await program.driver.navigate().refresh();
+  await waitFor(() => program.driver.executeScript("return document.querySelectorAll('#libraryList .library-card').length === 12"),
+    { timeoutMs: 60000, intervalMs: 50, what: 'the library drawn' });
+  await sleep(1000);
+}
+
+// The median frame of each screen at 800 × 600 and 1280 × 800. Aims: 20 ms and 25 ms.
+async function screenFrameRows() {
+  const program = await startProgram(null);
+  try {
+    await program.driver.executeScript(seedLibrary);
+    const software = await program.driver.executeScript("return document.documentElement.dataset.painting === 'software'");
+    console.log(`frames and keys below with the star field running, ${software ? 'painted in software' : 'composited on the GPU'}:`);
+    for (const [width, height, aim] of FRAME_SIZES) {
+      await programAtSize(program, width, height);
+      for (const [name, action] of FRAME_SCREENS) {
+        await program.driver.executeScript(action);
+        await sleep(1000);  // the screen's and the dialog's entrance over
+        row(`  frame ${width} × ${height}: ${name} (aim ${aim})`, await medianFrame(program.driver), aim);
+      }
+    }
+  } finally {
+    await program.stop();
+  }
+}
+
+// Real key presses (xdotool), ten a second, into a focused field: from the key sent to the page's
+// keydown handler, for every key. Aim: 50 ms at every key.
+async function keyToPage(program, fieldId, keys = 'abcdefghijklmnopqrst') {
+  const { driver } = program;
+  await driver.executeScript(`
+    window.__keys = [];
+    document.getElementById(arguments[0]).focus();`, fieldId);
+  execFileSync('xdotool', ['windowactivate', '--sync', await program.windowId()]);
+  const sent = [];
+  for (const key of keys) {
+    execFileSync('xdotool', ['key', key]);
+    sent.push(Date.now());
+    await sleep(100);
+  }
+  const seen = await waitFor(async () => {
+    const times = await driver.executeScript('return window.__keys');
+    return times.length >= keys.length ? times : null;
+  }, { timeoutMs: 30000, intervalMs: 100, what: `every key in ${fieldId}` });
+  return seen.map((time, i) => time - sent[i]);
+}
+
+async function keyLagRows() {
+  const program = await startProgram(null);
+  try {
+    await program.driver.executeScript(seedLibrary);
+    await programAtSize(program, 1280, 800);
+    await program.driver.executeScript(`
+      document.addEventListener('keydown', () => window.__keys.push(Date.now()), true);
+      document.querySelector('[data-action="show-creator"]').click();`);
+    await sleep(1000);
+    const title = await keyToPage(program, 'builderTitle');
+    row("  key to page, creator's title, 1280 × 800: max (aim 50)", Math.max(...title), 50);
+    await program.driver.executeScript('CreatorManager.confirmMeta()');
+    await waitFor(() => program.driver.executeScript("return !document.getElementById('questionEditModal').classList.contains('hidden')"),
+      { timeoutMs: 10000, what: 'the question dialog' });
+    await sleep(1000);
+    const statement = await keyToPage(program, 'editEnunciado');
+    row("  key to page, question dialog's statement: max (aim 50)", Math.max(...statement), 50);
+  } finally {
+    await program.stop();
+  }
+}
+
+await screenFrameRows();
+await keyLagRows();
+
 // ---- confirming an answer ----
 
 // Click on "Confirmar" to the next frame drawn, on a 1,000-question study quiz kept in the

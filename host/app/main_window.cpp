@@ -3,6 +3,7 @@
 #include "app/bridge_installer.hpp"
 #include "app/external_drop_guard.hpp"
 #include "app/page_scheme.hpp"
+#include "app/software_painting.hpp"
 #include "assets/local_origin.hpp"
 #include "platform/graphics_device.hpp"
 #include "platform/profile_folders.hpp"
@@ -80,6 +81,7 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::open(const Ap
     // or more and holds about 100 MiB more than painting in software, which starts like a bare window.
     if (!platform::gpu_render_node_present()) {
         webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        mark_software_painting(main->content_.get());
     }
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", main->web_context_.get(),
                                               "user-content-manager", main->content_.get(), "settings", settings.get(),

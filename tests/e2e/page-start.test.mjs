@@ -2,8 +2,18 @@
 // and the first things a user does raise no script error.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readdirSync } from 'node:fs';
 import { Key } from 'selenium-webdriver';
 import { startReturningUser, waitFor } from './support/program.mjs';
+
+// Without a GPU render node the web view paints in software, and the page is told so.
+const softwarePainting = !(() => {
+  try {
+    return readdirSync('/dev/dri').some((name) => name.startsWith('renderD'));
+  } catch {
+    return false;
+  }
+})();
 
 // Everything the start-up leaves on screen, from its first step to its last.
 const START_STATE = `
@@ -20,6 +30,10 @@ const START_STATE = `
     tooltip: Boolean(document.querySelector('.app-tooltip')),
     background: Boolean(document.getElementById('particleCanvas')),
     library: document.getElementById('libraryList').textContent.trim(),
+    painting: document.documentElement.dataset.painting || 'composited',
+    // The blur of each layer of the tooltip's shadow (offset x, offset y, blur, spread).
+    tooltipBlurs: getComputedStyle(document.querySelector('.app-tooltip')).boxShadow.split(/,(?![^(]*\\))/)
+      .map((layer) => parseFloat(layer.replace(/rgba?\\([^)]*\\)/, '').match(/-?[\\d.]+px/g)[2])),
   };`;
 
 // From here on, every script error, refused promise and console error is kept.
@@ -57,6 +71,8 @@ test('the page starts inside the program and answers the user without a script e
     tooltip: true,
     background: true,
     library: 'Nenhum simulado salvo ainda.',
+    painting: softwarePainting ? 'software' : 'composited',
+    tooltipBlurs: softwarePainting ? [0, 0, 0] : [16, 8],
   });
 
   await driver.executeScript(WATCH_ERRORS);

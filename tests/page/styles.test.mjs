@@ -231,3 +231,175 @@ test('screen state classes: card selection, density, ellipsis, grid cells and an
   assert.deepEqual(await alternative(), still);
   await context.close();
 });
+
+// Every shadow and filter the style sheet declares (rules, hover states, keyframes), each resolved
+// on a probe in the body as the page stands, with the blur of each of its layers.
+function declaredShadows() {
+  const probe = document.createElement('div');
+  document.body.appendChild(probe);
+  const layers = (value) => value.split(/,(?![^(]*\))/).map((layer) => layer.trim());
+  const blurOf = (property, layer) => {
+    if (property === 'filter') return /(drop-shadow|blur)\(/.test(layer) ? layer : 0;
+    const lengths = layer.replace(/rgba?\([^)]*\)/, '').match(/-?[\d.]+px/g) || [];
+    return parseFloat(lengths[2] || '0');
+  };
+  const found = [];
+  const walk = (rules) => {
+    for (const rule of rules) {
+      if (rule.cssRules) walk(rule.cssRules);
+      if (!rule.style) continue;
+      for (const property of ['box-shadow', 'text-shadow', 'filter']) {
+        const declared = rule.style.getPropertyValue(property);
+        if (!declared) continue;
+        probe.style.setProperty(property, declared);
+        const value = getComputedStyle(probe).getPropertyValue(property);
+        probe.style.removeProperty(property);
+        const blurred = value === 'none' ? [] : layers(value).map((layer) => blurOf(property, layer)).filter((blur) => blur);
+        found.push({ rule: `${rule.selectorText || rule.keyText} { ${property} }`, value, blurred: blurred.length > 0 });
+      }
+    }
+  };
+  walk([...document.styleSheets].find((sheet) => sheet.href && sheet.href.endsWith('/styles.css')).cssRules);
+  probe.remove();
+  return found;
+}
+
+const ACCENTS = ['cyan', 'violet', 'emerald', 'rose', 'amber', 'blue', 'orange', 'magma', 'oceano', 'floresta', 'lavanda', 'cyber'];
+
+test('painted in software, no rule of the style sheet draws a blurred shadow, in any theme or accent', async () => {
+  const { page, context } = await openLibrary();
+  for (const theme of ['dark', 'light']) {
+    for (const accent of ACCENTS) {
+      const mark = (painting) => page.evaluate(({ theme, accent, painting }) => {
+        Object.assign(document.documentElement.dataset, { theme, accent, painting });
+      }, { theme, accent, painting });
+      await mark('');
+      const shadows = { plain: await page.evaluate(declaredShadows) };
+      await mark('software');
+      shadows.software = await page.evaluate(declaredShadows);
+      // Without the mode the sheet does blur (so the walk sees the shadows at all).
+      assert.ok(shadows.plain.some((shadow) => shadow.blurred), `${theme} ${accent}`);
+      assert.deepEqual(shadows.software.filter((shadow) => shadow.blurred), [], `${theme} ${accent}`);
+    }
+  }
+  await context.close();
+});
+
+test('painted in software, the shadows keep their steps and the star field is left alone', async () => {
+  const { page, context } = await openLibrary();
+  const depth = await page.evaluate(() => {
+    document.documentElement.dataset.painting = 'software';
+    const probe = document.createElement('div');
+    document.body.appendChild(probe);
+    // How far below its box a shadow reaches: the largest offset plus spread of its layers.
+    const reach = (token) => {
+      probe.style.boxShadow = `var(${token})`;
+      const value = getComputedStyle(probe).boxShadow;
+      return Math.max(...value.split(/,(?![^(]*\))/).map((layer) => {
+        const [, y, , spread] = layer.replace(/rgba?\([^)]*\)/, '').match(/-?[\d.]+px/g).map(parseFloat);
+        return y + spread;
+      }));
+    };
+    const glow = (selector) => getComputedStyle(document.querySelector(selector)).boxShadow;
+    return {
+      steps: ['--elevation-1', '--elevation-2', '--elevation-3'].map(reach),
+      primaryGlow: glow('.library-card .btn-primary'),
+      canvasFilter: getComputedStyle(document.getElementById('particleCanvas')).filter,
+    };
+  });
+  assert.ok(depth.steps[0] < depth.steps[1] && depth.steps[1] < depth.steps[2], `resting < hovered < dialogs: ${depth.steps}`);
+  assert.notEqual(depth.primaryGlow, 'none');
+  assert.equal(depth.canvasFilter, 'none');
+  await context.close();
+});
+
+test('without software painting the shadow tokens and glows are as designed', async () => {
+  const { page, context } = await openLibrary();
+  const cases = [
+    ['dark', 'cyan', '--elevation-1', '0 1px 3px rgba(0,0,0,0.4), 0 1px 2px rgba(0,0,0,0.3)'],
+    ['dark', 'cyan', '--elevation-2', '0 3px 6px rgba(0,0,0,0.4), 0 2px 4px rgba(0,0,0,0.3)'],
+    ['dark', 'cyan', '--elevation-3', '0 8px 16px rgba(0,0,0,0.4), 0 4px 8px rgba(0,0,0,0.2)'],
+    ['light', 'cyan', '--elevation-1', '0 1px 3px rgba(0,0,0,0.08), 0 1px 2px rgba(0,0,0,0.05)'],
+    ['light', 'cyan', '--elevation-2', '0 3px 6px rgba(0,0,0,0.08), 0 2px 4px rgba(0,0,0,0.05)'],
+    ['light', 'cyan', '--elevation-3', '0 8px 16px rgba(0,0,0,0.08), 0 4px 8px rgba(0,0,0,0.04)'],
+    ['dark', 'cyan', '--primary-glow', '0 0 15px rgba(103, 232, 249, 0.2)'],
+    ['dark', 'cyber', '--primary-glow', '0 0 18px rgba(34, 211, 238, 0.35)'],
+    ['light', 'violet', '--primary-glow', '0 0 12px rgba(109, 40, 217, 0.15)'],
+  ];
+  for (const [theme, accent, token, expected] of cases) {
+    const [value, wanted] = await page.evaluate(({ theme, accent, token, expected }) => {
+      Object.assign(document.documentElement.dataset, { theme, accent });
+      const probe = document.createElement('div');
+      document.body.appendChild(probe);
+      probe.style.boxShadow = `var(${token})`;
+      const value = getComputedStyle(probe).boxShadow;
+      probe.style.boxShadow = expected;
+      const wanted = getComputedStyle(probe).boxShadow;
+      probe.remove();
+      return [value, wanted];
+    }, { theme, accent, token, expected });
+    assert.equal(value, wanted, `${theme} ${accent} ${token}`);
+  }
+
+  // The glows of the controls, resting and hovered, in both themes.
+  await page.evaluate(() => {
+    const area = document.createElement('div');
+    area.innerHTML = '<button id="primary" class="btn btn-primary">Salvar</button><button id="ghost" class="btn-ghost">x</button>'
+      + '<h1 id="neon" class="neon-text">Biblioteca</h1><div id="toast" class="toast"></div><div id="tip" class="app-tooltip"></div>';
+    document.getElementById('libraryScreen').prepend(area);
+  });
+  const looks = async (theme) => {
+    await page.evaluate((theme) => { Object.assign(document.documentElement.dataset, { theme, accent: 'cyan' }); }, theme);
+    const read = () => page.evaluate(async () => {
+      await Promise.all(document.getAnimations().filter((a) => a.effect.getTiming().iterations !== Infinity).map((a) => a.finished));
+      const style = (id) => getComputedStyle(document.getElementById(id));
+      return { primary: style('primary').boxShadow, ghost: style('ghost').filter, neon: style('neon').textShadow, toast: style('toast').boxShadow, tip: style('tip').boxShadow };
+    });
+    const resting = await read();
+    const hovered = {};
+    for (const id of ['primary', 'ghost']) {
+      await page.hover(`#${id}`);
+      await page.$eval(`#${id}`, (el) => Promise.all(el.getAnimations().map((animation) => animation.finished)));
+      hovered[id] = (await read())[id];
+    }
+    await page.mouse.move(0, 0);
+    return { resting, hovered };
+  };
+  const expected = (values) => page.evaluate((values) => {
+    const probe = document.createElement('div');
+    document.body.appendChild(probe);
+    const out = {};
+    for (const [key, [property, value]] of Object.entries(values)) {
+      probe.style.setProperty(property, value);
+      out[key] = getComputedStyle(probe).getPropertyValue(property);
+      probe.style.removeProperty(property);
+    }
+    probe.remove();
+    return out;
+  }, values);
+  const dark = await looks('dark');
+  assert.deepEqual(dark.resting, await expected({
+    primary: ['box-shadow', '0 0 15px rgba(103, 232, 249, 0.2)'],
+    ghost: ['filter', 'none'],
+    neon: ['text-shadow', '0 0 15px rgba(103, 232, 249, 0.2)'],
+    toast: ['box-shadow', '0 8px 16px rgba(0,0,0,0.4), 0 4px 8px rgba(0,0,0,0.2)'],
+    tip: ['box-shadow', '0 8px 16px rgba(0,0,0,0.4), 0 4px 8px rgba(0,0,0,0.2)'],
+  }));
+  assert.deepEqual(dark.hovered, await expected({
+    primary: ['box-shadow', '0 4px 15px rgba(255,255,255,0.3)'],
+    ghost: ['filter', 'drop-shadow(0 0 8px #67e8f9)'],
+  }));
+  const light = await looks('light');
+  assert.deepEqual(light.resting, await expected({
+    primary: ['box-shadow', '0 0 10px rgba(14, 116, 144, 0.18)'],
+    ghost: ['filter', 'none'],
+    neon: ['text-shadow', 'none'],
+    toast: ['box-shadow', '0 10px 30px rgba(0, 0, 0, 0.12)'],
+    tip: ['box-shadow', '0 4px 12px rgba(0, 0, 0, 0.12)'],
+  }));
+  assert.deepEqual(light.hovered, await expected({
+    primary: ['box-shadow', '0 4px 12px rgba(14, 116, 144, 0.28)'],
+    ghost: ['filter', 'none'],
+  }));
+  await context.close();
+});
