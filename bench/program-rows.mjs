@@ -420,7 +420,7 @@ async function screenChangeMemoryRow() {
     const late = await changeScreens(340);
     console.log(`${'PSS after 40 screen changes, then 340 more (4 screens)'.padEnd(58)} ${early.pss.toFixed(1).padStart(8)} MiB → ${late.pss.toFixed(1)} MiB`);
     row('  growth over the 340 (aim 15 MiB, goal 2 MiB)', late.pss - early.pss, 15, 'MiB');
-    row('  of which anonymous memory', late.anon - early.anon, 15, 'MiB');
+    row('  growth of its anonymous part', late.anon - early.anon, 15, 'MiB');
   } finally {
     await program.stop();
   }
