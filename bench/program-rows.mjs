@@ -475,3 +475,67 @@ async function librarySearchKeystrokes() {
 }
 
 await librarySearchKeystrokes();
+
+// ---- screen changes ----
+
+// PSS of the program and its helpers after 40 screen changes and again after 340 more, the four
+// screens of the sidebar in turn (library, creator, settings, help), each change drawn before the
+// next; a returning user's library of twelve quizzes. Aim: ≤ 15 MiB growth; goal ≤ 2 MiB. The
+// anonymous part's growth is shown too, since the share of library pages in PSS shifts whenever
+// other programs map or unmap the same libraries.
+async function screenChangeMemoryRow() {
+  const { entry } = await import('../tests/support/library-fixtures.mjs');
+  const library = Array.from({ length: 12 }, (_, i) => entry(`quiz_${i}_bench`, `Simulado ${i + 1}`, {
+    daysAfterBase: -i,
+    quizOptions: { descricao: `Descrição do simulado ${i + 1}`, tags: ['bench'], questions: 5 },
+  }));
+  const screens = ['show-library', 'show-creator', 'show-settings', 'show-help'];
+  const memory = (pid) => {
+    let pss = 0;
+    let anon = 0;
+    for (const member of processTree(pid)) {
+      try {
+        const lines = readFileSync(`/proc/${member}/smaps_rollup`, 'utf8').split('\n');
+        const field = (name) => Number(lines.find((l) => l.startsWith(`${name}:`)).split(/\s+/)[1]);
+        pss += field('Pss');
+        anon += field('Pss_Anon');
+      } catch {
+        // gone
+      }
+    }
+    return { pss: pss / 1024, anon: anon / 1024 };
+  };
+  const program = await startProgram(null);
+  try {
+    const { driver } = program;
+    await driver.executeScript(
+      "localStorage.setItem('studara_first_visit', 'false'); localStorage.setItem('studara_library', arguments[0]);",
+      JSON.stringify(library),
+    );
+    await driver.navigate().refresh();
+    await waitFor(() => driver.executeScript("return document.querySelector('#libraryList .library-card') !== null"),
+      { timeoutMs: 60000, intervalMs: 50, what: 'the library drawn' });
+    let changes = 0;
+    const changeScreens = async (count) => {
+      for (let i = 0; i < count; i += 1, changes += 1) {
+        await driver.executeAsyncScript(`
+          const done = arguments[arguments.length - 1];
+          document.querySelector('.sidebar-nav [data-action="' + arguments[0] + '"]').click();
+          requestAnimationFrame(() => setTimeout(done, 0));
+        `, screens[changes % screens.length]);
+        await sleep(100);
+      }
+      await sleep(2000);
+      return memory(program.pid);
+    };
+    const early = await changeScreens(40);
+    const late = await changeScreens(340);
+    console.log(`${'PSS after 40 screen changes, then 340 more (4 screens)'.padEnd(58)} ${early.pss.toFixed(1).padStart(8)} MiB → ${late.pss.toFixed(1)} MiB`);
+    row('  growth over the 340 (aim 15 MiB, goal 2 MiB)', late.pss - early.pss, 15, 'MiB');
+    row('  growth of its anonymous part', late.anon - early.anon, 15, 'MiB');
+  } finally {
+    await program.stop();
+  }
+}
+
+await screenChangeMemoryRow();

@@ -104,6 +104,41 @@ test('injecting again redraws from data-icon, once, and passes the holder style 
   assert.deepEqual(result, { svgs: 1, changed: true, shrinkPath: true, position: 'absolute', containerKeepsChild: true });
 });
 
+// A glyph replaced for an identical one is garbage, which WebKit's collector leaves for a long time.
+test('injecting over a holder that shows its glyph keeps that very drawing; any change draws anew', async () => {
+  const result = await page.evaluate(() => {
+    const sheet = document.getElementById('sheet');
+    sheet.innerHTML = '<span data-icon="trash"></span><span data-icon="plus" data-size="xl" style="left: 2px"></span>'
+      + '<span data-icon="moon"></span><span data-icon="eye"></span>';
+    IconSystem.inject(sheet);
+    const drawn = () => [...sheet.children].map((holder) => holder.firstChild);
+    const first = drawn();
+    IconSystem.inject(sheet);
+    IconSystem.inject();
+    const kept = drawn().map((glyph, i) => glyph === first[i]);
+    const [trash, plus, moon, eye] = sheet.children;
+    plus.dataset.size = 'lg';
+    moon.dataset.icon = 'sun';
+    eye.firstChild.append(document.createElementNS(IconSystem.SVG_NS, 'path'));
+    IconSystem.inject(sheet);
+    const again = drawn();
+    return {
+      kept,
+      keptAfterChanges: again.map((glyph, i) => glyph === first[i]),
+      sizes: [trash, plus].map((holder) => holder.firstChild.style.width),
+      sun: moon.querySelector('path').getAttribute('d') === IconSystem._svgFallbacks.sun,
+      eyePaths: eye.querySelectorAll('path').length,
+    };
+  });
+  assert.deepEqual(result, {
+    kept: [true, true, true, true],
+    keptAfterChanges: [true, false, false, false],
+    sizes: ['18px', '32px'],
+    sun: true,
+    eyePaths: 1,
+  });
+});
+
 test('render returns markup text, or the empty text for an unknown name', async () => {
   const result = await page.evaluate(() => ({
     unknown: IconSystem.render('toString'),

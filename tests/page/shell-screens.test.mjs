@@ -237,3 +237,37 @@ test('the resume item shows beside a running attempt, off the quiz screen, until
   }
   await context.close();
 });
+
+// A screen drawn again for what it shows already must build no element: the replaced ones are garbage
+// that WebKit's collector, driven by script allocation, leaves in memory change after change.
+test('changing screens again and again adds no element once each screen has been shown', async () => {
+  const { page, context, errors } = await harness.open('/index.html', {
+    init: () => {
+      if (sessionStorage.getItem('__folders')) return;
+      sessionStorage.setItem('__folders', '1');
+      localStorage.setItem('studara_folders', JSON.stringify(['/provas/direito', '/provas/saude']));
+    },
+  });
+  const round = async () => {
+    for (const action of ['show-library', 'show-creator', 'show-settings', 'show-help']) {
+      await page.click(`.sidebar-nav [data-action="${action}"]`);
+    }
+  };
+  await round();
+  await page.evaluate(() => {
+    window.addedElements = [];
+    new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) {
+          if (node.nodeType === Node.ELEMENT_NODE) window.addedElements.push(`${node.localName} in ${record.target.id || record.target.className}`);
+        }
+      }
+    }).observe(document.body, { childList: true, subtree: true });
+  });
+  for (let i = 0; i < 3; i++) await round();
+  assert.deepEqual(await page.evaluate(() => window.addedElements), []);
+  assert.equal(await page.locator('#folderSettingsList .folder-item').count(), 2);
+  assert.equal(await page.locator('#helpContent .help-section').count(), 10);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

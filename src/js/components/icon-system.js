@@ -61,22 +61,40 @@ window.IconSystem = {
     return holder;
   },
 
+  // A holder that already shows its glyph keeps it: a drawing replaced for an identical one is only
+  // garbage, which the web view's collector, driven by script allocation, may leave for a long time.
   inject(container) {
     const root = container || document;
     root.querySelectorAll('[data-icon]').forEach((holder) => {
-      const glyph = this._build(
-        holder.getAttribute('data-icon'),
-        holder.getAttribute('data-size') || this.DEFAULT_SIZE,
-        holder.getAttribute('style') || '',
-      );
+      const name = holder.getAttribute('data-icon');
+      const size = holder.getAttribute('data-size') || this.DEFAULT_SIZE;
+      const style = holder.getAttribute('style') || '';
+      if (this._shows(holder, name, size, style)) return;
+      const glyph = this._build(name, size, style);
       holder.replaceChildren(...(glyph ? [glyph] : []));
     });
+  },
+
+  // Whether the holder's whole content is the glyph that `_build` would draw for it.
+  _shows(holder, name, size, style) {
+    const glyph = holder.firstChild;
+    if (!Object.hasOwn(this._svgFallbacks, name) || !glyph || glyph !== holder.lastChild) return false;
+    if (glyph.namespaceURI !== this.SVG_NS || glyph.localName !== 'svg') return false;
+    const path = glyph.firstChild;
+    return glyph.getAttribute('class') === `icon-svg icon-${size}`
+      && glyph.getAttribute('style') === this._glyphStyle(size, style)
+      && path !== null && path === glyph.lastChild && path.localName === 'path'
+      && path.getAttribute('d') === this._svgFallbacks[name];
+  },
+
+  _glyphStyle(size, style) {
+    const pixels = Object.hasOwn(this._sizeMap, size) ? this._sizeMap[size] : this.DEFAULT_PIXELS;
+    return `width: ${pixels}; height: ${pixels}; flex-shrink: 0; ${style}`;
   },
 
   // Built as elements rather than text, so a holder's attributes can never break the markup.
   _build(name, size, style) {
     if (!Object.hasOwn(this._svgFallbacks, name)) return null;
-    const pixels = Object.hasOwn(this._sizeMap, size) ? this._sizeMap[size] : this.DEFAULT_PIXELS;
 
     const svg = document.createElementNS(this.SVG_NS, 'svg');
     svg.setAttribute('class', `icon-svg icon-${size}`);
@@ -86,7 +104,7 @@ window.IconSystem = {
     svg.setAttribute('stroke-width', '2');
     svg.setAttribute('stroke-linecap', 'round');
     svg.setAttribute('stroke-linejoin', 'round');
-    svg.setAttribute('style', `width: ${pixels}; height: ${pixels}; flex-shrink: 0; ${style}`);
+    svg.setAttribute('style', this._glyphStyle(size, style));
     svg.setAttribute('aria-hidden', 'true');
 
     const path = document.createElementNS(this.SVG_NS, 'path');

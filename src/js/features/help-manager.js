@@ -6,6 +6,10 @@ window.HelpManager = {
   FIRST_SECTION: 'introducao',
   SECTION_PREFIX: 'help-section-',
   SCROLL_DELAY: 100,
+  // The articles are fixed, so their links and blocks are built once and put back at every drawing:
+  // built anew at every visit of the screen, they would pile up as garbage that the web view's
+  // collector, driven by script allocation, may leave for a long time.
+  _drawn: null,
 
   init() {
     window.addEventListener('keydown', (event) => this._onKey(event));
@@ -20,16 +24,32 @@ window.HelpManager = {
     const parts = this._parts();
     if (!parts) return;
     const active = sectionId || this.FIRST_SECTION;
+    const drawn = this._drawnArticles();
+    drawn.links.forEach((link) => link.classList.toggle('active', link.dataset.section === active));
+    this._show(parts.list, drawn.links);
+    this._show(parts.content, drawn.sections);
+    if (sectionId) setTimeout(() => this._scrollTo(sectionId), this.SCROLL_DELAY);
+  },
+
+  _drawnArticles() {
     const articles = this._articles();
-    parts.list.replaceChildren(...articles.map((article) => this._navLink(article, article.id === active)));
-    parts.content.replaceChildren(...articles.map((article) => {
+    if (this._drawn && this._drawn.articles === articles) return this._drawn;
+    const links = articles.map((article) => this._navLink(article));
+    const sections = articles.map((article) => {
       const block = this._section(article);
       block.id = this.SECTION_PREFIX + article.id;
       return block;
-    }));
-    IconSystem.inject(parts.list);
-    IconSystem.inject(parts.content);
-    if (sectionId) setTimeout(() => this._scrollTo(sectionId), this.SCROLL_DELAY);
+    });
+    for (const element of [...links, ...sections]) IconSystem.inject(element);
+    this._drawn = { articles, links, sections };
+    return this._drawn;
+  },
+
+  // Replaces the children of `parent` with `children`, unless they are there already.
+  _show(parent, children) {
+    const current = parent.children;
+    const same = current.length === children.length && children.every((child, i) => current[i] === child);
+    if (!same) parent.replaceChildren(...children);
   },
 
   // Matches only the text that the reader sees, never tag or attribute names, so every mark
@@ -84,10 +104,10 @@ window.HelpManager = {
     return Array.isArray(window.HELP_CONTENT) ? window.HELP_CONTENT : [];
   },
 
-  _navLink(article, active) {
+  _navLink(article) {
     const link = document.createElement('button');
     link.type = 'button';
-    link.className = active ? 'help-nav-link active' : 'help-nav-link';
+    link.className = 'help-nav-link';
     link.dataset.action = 'help-navigate';
     link.dataset.section = article.id;
     const label = document.createElement('span');

@@ -68,8 +68,10 @@ window.LibraryManager = {
     if (entries.length === 0) {
       this._shown = { key, entries, sessions: {}, drawn: 0 };
       this._watchEnd(grid);
-      grid.replaceChildren(this._el('div', 'empty-state',
-        query ? 'Nenhum resultado encontrado.' : 'Nenhum simulado salvo ainda.'));
+      const text = query ? 'Nenhum resultado encontrado.' : 'Nenhum simulado salvo ainda.';
+      // The screen is drawn at every visit: an empty state built anew for the same text is only garbage.
+      const shown = grid.children.length === 1 && grid.firstElementChild.classList.contains('empty-state');
+      if (!shown || grid.firstElementChild.textContent !== text) grid.replaceChildren(this._el('div', 'empty-state', text));
       return;
     }
 

@@ -29,15 +29,27 @@ window.SettingsManager = {
     const list = document.getElementById('folderSettingsList');
     if (!list) return;
     const folders = this.getFolders();
-    if (folders.length === 0) {
-      const empty = document.createElement('p');
-      empty.className = 'folder-empty text-muted';
-      empty.textContent = 'Nenhuma pasta mapeada. Clique em "Adicionar Pasta" para começar.';
-      list.replaceChildren(empty);
-    } else {
-      list.replaceChildren(...folders.map((folder) => this._folderRow(folder)));
-    }
+    // Drawn at every visit of the screen: rows built anew for the same list would only be garbage.
+    if (!this._listShows(list, folders)) list.replaceChildren(...this._folderRows(folders));
     IconSystem.inject();
+  },
+
+  _folderRows(folders) {
+    if (folders.length > 0) return folders.map((folder) => this._folderRow(folder));
+    const empty = document.createElement('p');
+    empty.className = 'folder-empty text-muted';
+    empty.textContent = 'Nenhuma pasta mapeada. Clique em "Adicionar Pasta" para começar.';
+    return [empty];
+  },
+
+  // Whether the list shows exactly these folders, in this order (or the empty line for none).
+  _listShows(list, folders) {
+    const rows = Array.from(list.children);
+    if (folders.length === 0) return rows.length === 1 && rows[0].classList.contains('folder-empty');
+    return rows.length === folders.length && rows.every((row, i) => {
+      const remove = row.querySelector('[data-action="remove-local-folder"]');
+      return remove !== null && remove.dataset.path === folders[i];
+    });
   },
 
   _folderRow(folder) {
