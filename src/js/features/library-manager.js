@@ -149,7 +149,6 @@ window.LibraryManager = {
     const holder = document.createDocumentFragment();
     this.renderCard(item, holder, session);
     const card = holder.firstChild;
-    IconSystem.inject(card);
     cache.cards.set(item, { key, card });
     return card;
   },
@@ -253,8 +252,10 @@ window.LibraryManager = {
     container.append(card);
   },
 
-  // The parts every card shares, built once and cloned per card: cloning is several times faster
-  // than building each card's elements one by one, which counts in libraries of thousands.
+  // The parts every card shares, built once with their icons drawn and cloned per card: cloning is
+  // several times faster than building each card's elements and icons one by one, which counts in
+  // libraries of thousands and in every search that brings new cards. A card draws only the icons
+  // it changes or adds.
   _cardSkeleton() {
     if (this._skeleton) return this._skeleton;
     const card = this._el('div', 'library-card');
@@ -307,6 +308,7 @@ window.LibraryManager = {
 
     content.append(top, footer, actions);
     card.append(content);
+    IconSystem.inject(card);
     this._skeleton = card;
     return card;
   },
@@ -315,6 +317,7 @@ window.LibraryManager = {
     const badge = this._el('span', 'lib-wrong-badge-mini');
     badge.dataset.tooltip = `${count} questões para revisão`;
     badge.append(IconSystem.holder('alert', 'xs'), String(count));
+    IconSystem.inject(badge);
     return badge;
   },
 
@@ -339,7 +342,10 @@ window.LibraryManager = {
     main.dataset.action = resumable ? 'resume-quiz' : 'load-quiz';
     main.dataset.id = item.id;
     main.dataset.tooltip = resumable ? 'Retomar Simulado' : 'Iniciar Simulado';
-    main.firstChild.dataset.icon = resumable ? 'history' : 'play';
+    if (resumable) {
+      main.firstChild.dataset.icon = 'history';
+      IconSystem.inject(main);
+    }
     main.lastChild.textContent = resumable ? 'RETOMAR' : 'INICIAR';
 
     const menu = card.querySelector('.card-context-menu');
@@ -349,6 +355,7 @@ window.LibraryManager = {
     if (item.filePath) {
       const folderItem = this._menuItem('Ir ate o diretorio', 'folder', 'open-quiz-folder');
       folderItem.dataset.path = item.filePath;
+      IconSystem.inject(folderItem);
       menu.querySelector('.menu-divider').before(folderItem);
     }
   },
