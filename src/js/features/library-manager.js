@@ -11,9 +11,11 @@ window.LibraryManager = {
   _cache: { revision: -1, library: null, cards: new Map(), texts: new Map(), sorted: new Map() },
   // The grid draws its list a slice at a time, the next one once the last drawn card comes within
   // a screen of view, so that a keystroke in the search field costs the cards that can be seen,
-  // not every card stored. A slice fills a few screens, in whole rows for one to six columns.
+  // not every card stored. A slice is about a screen, in whole rows for one to four and six columns:
+  // the style and layout of every card it brings are paid before the keystroke's frame, while the
+  // slices that fill the screen below come in the frames after it.
   // The list on show: key names its query, sort and filter.
-  _SLICE: 36,
+  _SLICE: 12,
   _shown: { key: null, entries: [], sessions: {}, drawn: 0 },
   _sliceObserver: null,
 
