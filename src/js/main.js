@@ -381,7 +381,9 @@ window.addEventListener('load', async () => {
   const INTERFACE_FONTS_QUERY = 'family=Inter:wght@400;600;800&family=JetBrains+Mono:wght@400;700&display=swap';
 
   // The interface's web fonts, not waited for: a slow or absent service must not hold the start-up,
-  // and until the sheet arrives the style sheet's fallback families apply.
+  // and until the sheet arrives the style sheet's fallback families apply. Asked for once the page's
+  // load has ended: a request begun within the load event would keep the web view loading until the
+  // service answers or fails.
   function loadInterfaceFonts() {
     const link = document.createElement('link');
     link.rel = 'stylesheet';
@@ -400,8 +402,18 @@ window.addEventListener('load', async () => {
     );
   }
 
+  // Runs `work` in a task of its own after the load event's, in which the web view ends the load.
+  function afterLoad(work) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      work();
+    };
+    channel.port2.postMessage(null);
+  }
+
   async function loadFonts() {
-    loadInterfaceFonts();
+    afterLoad(loadInterfaceFonts);
     const catalogue = await startupStep(DataManager.init(), 'installed fonts');
     // The grid is drawn with the fonts known so far; the late list draws it again when it comes.
     if (!catalogue) DataManager.renderFontGrid();

@@ -28,6 +28,16 @@ const zero = entry('quiz_3_zero', 'Zerado', {
 });
 const session = { quizData: zero.data, libraryId: zero.id, mode: 'study', currentQuestion: 1, savedAt: BASE_TIME };
 
+// The holders of the grid whose glyph is not the one their name and size ask for.
+const strayIcons = (page) => page.locator('#libraryList [data-icon]').evaluateAll((holders) => holders
+  .filter((holder) => {
+    const glyph = holder.querySelector('svg');
+    const size = holder.dataset.size || IconSystem.DEFAULT_SIZE;
+    return !glyph || glyph.querySelector('path').getAttribute('d') !== IconSystem._svgFallbacks[holder.dataset.icon]
+      || !glyph.classList.contains(`icon-${size}`);
+  })
+  .map((holder) => holder.dataset.icon));
+
 test('a card shows its entry\'s figures, dates, tags and newest six history bars', async () => {
   const { page, context, errors } = await openLibrary(harness, {
     studara_library: [played, fresh, zero],
@@ -71,8 +81,9 @@ test('a card shows its entry\'s figures, dates, tags and newest six history bars
   assert.equal(await resume.getAttribute('data-action'), 'resume-quiz');
   assert.equal(await resume.getAttribute('data-tooltip'), 'Retomar Simulado');
 
-  // Icons are drawn into every holder of the grid.
+  // Icons are drawn into every holder of the grid, each the glyph and size its holder names.
   assert.equal(await page.locator('#libraryList [data-icon]:not(:has(svg))').count(), 0);
+  assert.deepEqual(await strayIcons(page), []);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -114,6 +125,7 @@ test('card menus: the folder item only for folder-backed entries, one menu open 
   const itemsOf = (c) => c.locator('.card-context-menu .menu-item').allTextContents();
   assert.deepEqual(await itemsOf(internal), ['Editar', 'Exportar', 'Excluir']);
   assert.deepEqual(await itemsOf(onDisk), ['Editar', 'Exportar', 'Ir ate o diretorio', 'Excluir']);
+  assert.deepEqual(await strayIcons(page), []);
   assert.equal(await onDisk.locator('.menu-item.text-error').textContent(), 'Excluir');
 
   const menuOf = (c) => c.locator('.card-context-menu');

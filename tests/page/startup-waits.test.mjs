@@ -108,3 +108,22 @@ test('the interface fonts come from the configured web-font service; without one
   assert.equal(await settingsShown(offline.page), true);
   await offline.context.close();
 });
+
+// A request begun within the load event keeps the web view loading until it ends: the sheet is asked
+// for once the load event is over, so a slow font service never holds the page's load.
+test('the web-font style sheet is added after the load event has ended', async () => {
+  const { page, context } = await harness.open('/styles.css');
+  await context.route('https://fonts.googleapis.com/**', () => {});
+  await page.addInitScript(prepare, { fontsAfter: 0 });
+  await page.addInitScript(() => {
+    new MutationObserver((records) => {
+      const added = records.flatMap((record) => [...record.addedNodes]);
+      if (!added.some((node) => node.nodeName === 'LINK' && node.href.includes('/css2?'))) return;
+      window.__fontSheetAddedAfterLoad = performance.getEntriesByType('navigation')[0].loadEventEnd > 0;
+    }).observe(document, { childList: true, subtree: true });
+  });
+  await page.goto(`${harness.origin}/index.html`);
+  await page.waitForFunction(() => window.__fontSheetAddedAfterLoad !== undefined);
+  assert.equal(await page.evaluate(() => window.__fontSheetAddedAfterLoad), true);
+  await context.close();
+});

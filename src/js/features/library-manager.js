@@ -11,9 +11,11 @@ window.LibraryManager = {
   _cache: { revision: -1, library: null, cards: new Map(), texts: new Map(), sorted: new Map() },
   // The grid draws its list a slice at a time, the next one once the last drawn card comes within
   // a screen of view, so that a keystroke in the search field costs the cards that can be seen,
-  // not every card stored. A slice fills a few screens, in whole rows for one to six columns.
+  // not every card stored. A slice is about a screen, in whole rows for one to four and six columns:
+  // the style and layout of every card it brings are paid before the keystroke's frame, while the
+  // slices that fill the screen below come in the frames after it.
   // The list on show: key names its query, sort and filter.
-  _SLICE: 36,
+  _SLICE: 12,
   _shown: { key: null, entries: [], sessions: {}, drawn: 0 },
   _sliceObserver: null,
 
@@ -151,7 +153,6 @@ window.LibraryManager = {
     const holder = document.createDocumentFragment();
     this.renderCard(item, holder, session);
     const card = holder.firstChild;
-    IconSystem.inject(card);
     cache.cards.set(item, { key, card });
     return card;
   },
@@ -255,8 +256,10 @@ window.LibraryManager = {
     container.append(card);
   },
 
-  // The parts every card shares, built once and cloned per card: cloning is several times faster
-  // than building each card's elements one by one, which counts in libraries of thousands.
+  // The parts every card shares, built once with their icons drawn and cloned per card: cloning is
+  // several times faster than building each card's elements and icons one by one, which counts in
+  // libraries of thousands and in every search that brings new cards. A card draws only the icons
+  // it changes or adds.
   _cardSkeleton() {
     if (this._skeleton) return this._skeleton;
     const card = this._el('div', 'library-card');
@@ -309,6 +312,7 @@ window.LibraryManager = {
 
     content.append(top, footer, actions);
     card.append(content);
+    IconSystem.inject(card);
     this._skeleton = card;
     return card;
   },
@@ -317,6 +321,7 @@ window.LibraryManager = {
     const badge = this._el('span', 'lib-wrong-badge-mini');
     badge.dataset.tooltip = `${count} questões para revisão`;
     badge.append(IconSystem.holder('alert', 'xs'), String(count));
+    IconSystem.inject(badge);
     return badge;
   },
 
@@ -341,7 +346,10 @@ window.LibraryManager = {
     main.dataset.action = resumable ? 'resume-quiz' : 'load-quiz';
     main.dataset.id = item.id;
     main.dataset.tooltip = resumable ? 'Retomar Simulado' : 'Iniciar Simulado';
-    main.firstChild.dataset.icon = resumable ? 'history' : 'play';
+    if (resumable) {
+      main.firstChild.dataset.icon = 'history';
+      IconSystem.inject(main);
+    }
     main.lastChild.textContent = resumable ? 'RETOMAR' : 'INICIAR';
 
     const menu = card.querySelector('.card-context-menu');
@@ -351,6 +359,7 @@ window.LibraryManager = {
     if (item.filePath) {
       const folderItem = this._menuItem('Ir ate o diretorio', 'folder', 'open-quiz-folder');
       folderItem.dataset.path = item.filePath;
+      IconSystem.inject(folderItem);
       menu.querySelector('.menu-divider').before(folderItem);
     }
   },
