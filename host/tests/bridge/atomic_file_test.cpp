@@ -1,5 +1,7 @@
 #include "bridge/atomic_file.hpp"
 
+#include "tests/bridge/file_bytes.hpp"
+
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,15 +13,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 namespace studara::bridge {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bytes_of;
+using testing::write_bytes;
 
 // Runs `work` in a child process and answers how that process ended, as waitpid() gives it.
 int status_of_child(const std::function<int()>& work) {
@@ -52,17 +54,6 @@ protected:
         fs::permissions(root, fs::perms::all);
     }
     ~AtomicFile() override { fs::remove_all(root); }
-
-    static void write_bytes(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    static std::string bytes_of(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     std::vector<std::string> names() const {
         std::vector<std::string> found;

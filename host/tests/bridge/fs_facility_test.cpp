@@ -1,6 +1,7 @@
 #include "bridge/fs_facility.hpp"
 
 #include "bridge/text_files.hpp"
+#include "tests/bridge/file_bytes.hpp"
 #include "tests/bridge/recorded_answers.hpp"
 #include "text/path_text.hpp"
 
@@ -11,16 +12,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace studara::bridge {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::bytes_of;
 using testing::RecordedAnswers;
 using testing::rejection_of;
+using testing::write_bytes;
 
 class TextFiles : public ::testing::Test {
 protected:
@@ -38,17 +39,6 @@ protected:
         const auto all = answers->all();
         EXPECT_EQ(all.size(), 1u);
         return all.at(0);
-    }
-
-    static void write_bytes(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    static std::string bytes_of(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     fs::path root;
