@@ -25,18 +25,35 @@ function processStart(pid) {
   return Date.now() - (uptime - Number(fields[19]) / CLOCK_TICKS) * 1000;
 }
 
-// Proportional set size of a process and its helpers, in MiB.
-function treePss(pid) {
-  let kib = 0;
+// Proportional set size of a process and its helpers, in MiB, and the anonymous part of it.
+function treeMemory(pid) {
+  let pss = 0;
+  let anon = 0;
   for (const member of processTree(pid)) {
     try {
-      const line = readFileSync(`/proc/${member}/smaps_rollup`, 'utf8').split('\n').find((l) => l.startsWith('Pss:'));
-      kib += Number(line.split(/\s+/)[1]);
+      const lines = readFileSync(`/proc/${member}/smaps_rollup`, 'utf8').split('\n');
+      const field = (name) => Number(lines.find((l) => l.startsWith(`${name}:`)).split(/\s+/)[1]);
+      pss += field('Pss');
+      anon += field('Pss_Anon');
     } catch {
       // gone
     }
   }
-  return kib / 1024;
+  return { pss: pss / 1024, anon: anon / 1024 };
+}
+
+// The program started on a returning user's profile that holds `library`, its first card drawn.
+async function programWithLibrary(library) {
+  const program = await startProgram(null);
+  const { driver } = program;
+  await driver.executeScript(
+    "localStorage.setItem('studara_first_visit', 'false'); localStorage.setItem('studara_library', arguments[0]);",
+    JSON.stringify(library),
+  );
+  await driver.navigate().refresh();
+  await waitFor(() => driver.executeScript("return document.querySelector('#libraryList .library-card') !== null"),
+    { timeoutMs: 60000, intervalMs: 50, what: 'the library drawn' });
+  return program;
 }
 
 // Processor seconds used so far by a process and its helpers.
@@ -70,7 +87,7 @@ async function restingCost(child) {
   const started = Date.now();
   await resizeWindow(child.pid);
   await sleep(5000 - (Date.now() - started));
-  const pss = treePss(child.pid);
+  const { pss } = treeMemory(child.pid);
   const before = treeCpuSeconds(child.pid);
   await sleep(5000);
   const cores = (treeCpuSeconds(child.pid) - before) / 5;
@@ -434,16 +451,9 @@ async function librarySearchKeystrokes() {
     metaOverrides: { timesPlayed: 3, lastPlayed: Date.UTC(2024, 5, 1), averageScore: i % 101,
       history: [{ playedAt: 1, score: 80, correct: 4, total: 5 }, { playedAt: 0, score: 40, correct: 2, total: 5 }] },
   }));
-  const program = await startProgram(null);
+  const program = await programWithLibrary(library);
   try {
     const { driver } = program;
-    await driver.executeScript(
-      "localStorage.setItem('studara_first_visit', 'false'); localStorage.setItem('studara_library', arguments[0]);",
-      JSON.stringify(library),
-    );
-    await driver.navigate().refresh();
-    await waitFor(() => driver.executeScript("return document.querySelector('#libraryList .library-card') !== null"),
-      { timeoutMs: 60000, intervalMs: 50, what: 'the library drawn' });
     await driver.executeScript(`
       window.__keystrokes = [];
       document.getElementById('librarySearch').addEventListener('input', () => {
@@ -490,31 +500,9 @@ async function screenChangeMemoryRow() {
     quizOptions: { descricao: `Descrição do simulado ${i + 1}`, tags: ['bench'], questions: 5 },
   }));
   const screens = ['show-library', 'show-creator', 'show-settings', 'show-help'];
-  const memory = (pid) => {
-    let pss = 0;
-    let anon = 0;
-    for (const member of processTree(pid)) {
-      try {
-        const lines = readFileSync(`/proc/${member}/smaps_rollup`, 'utf8').split('\n');
-        const field = (name) => Number(lines.find((l) => l.startsWith(`${name}:`)).split(/\s+/)[1]);
-        pss += field('Pss');
-        anon += field('Pss_Anon');
-      } catch {
-        // gone
-      }
-    }
-    return { pss: pss / 1024, anon: anon / 1024 };
-  };
-  const program = await startProgram(null);
+  const program = await programWithLibrary(library);
   try {
     const { driver } = program;
-    await driver.executeScript(
-      "localStorage.setItem('studara_first_visit', 'false'); localStorage.setItem('studara_library', arguments[0]);",
-      JSON.stringify(library),
-    );
-    await driver.navigate().refresh();
-    await waitFor(() => driver.executeScript("return document.querySelector('#libraryList .library-card') !== null"),
-      { timeoutMs: 60000, intervalMs: 50, what: 'the library drawn' });
     let changes = 0;
     const changeScreens = async (count) => {
       for (let i = 0; i < count; i += 1, changes += 1) {
@@ -526,7 +514,7 @@ async function screenChangeMemoryRow() {
         await sleep(100);
       }
       await sleep(2000);
-      return memory(program.pid);
+      return treeMemory(program.pid);
     };
     const early = await changeScreens(40);
     const late = await changeScreens(340);
