@@ -1,6 +1,7 @@
 #include "bridge/atomic_file.hpp"
 
 #include "tests/bridge/file_bytes.hpp"
+#include "tests/common/temporary_folder.hpp"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -46,14 +47,9 @@ int as_unprivileged_user(const std::function<int()>& work) {
 class AtomicFile : public ::testing::Test {
 protected:
     AtomicFile() {
-        root = fs::temp_directory_path() /
-               ("studara-atomic-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root);
         // Open to the unprivileged user as a shared folder is: only the file's own mode protects it.
         fs::permissions(root, fs::perms::all);
     }
-    ~AtomicFile() override { fs::remove_all(root); }
 
     std::vector<std::string> names() const {
         std::vector<std::string> found;
@@ -62,7 +58,8 @@ protected:
         return found;
     }
 
-    fs::path root;
+    common::testing::TemporaryFolder folder;
+    const fs::path& root = folder.path();
 };
 
 TEST_F(AtomicFile, NamesUpToTheLongestAreWrittenNewOrExisting) {
