@@ -25,6 +25,14 @@ bool is_json_number(std::string_view token) {
     return nlohmann::json::parse(token.begin(), token.end(), nullptr, false).is_number();
 }
 
+// The parser ends a scalar at a NUL byte as at white space, while its raw token runs on to the next
+// structural character: the token must be the value itself and nothing more.
+bool is_number_token(std::string_view token) {
+    return std::all_of(token.begin(), token.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    });
+}
+
 // Byte order of names. They mostly differ in their first byte, which is compared here rather than
 // by a call to the library's comparison.
 [[gnu::always_inline]] inline bool name_precedes(std::string_view a, std::string_view b) {
@@ -77,16 +85,19 @@ bool CanonicalJsonWriter::write(simdjson::ondemand::document& document, std::str
     bool valid = false;
     switch (type) {
     // A valid number that the parser refuses stays unread, and is skipped as exactly one token.
-    case json_type::number: valid = !value.get_double().error() || is_json_number(token); break;
+    case json_type::number:
+        valid = is_number_token(token) && (!value.get_double().error() || is_json_number(token));
+        break;
     // The parser has checked the UTF-8 and the control characters of every string
     // already: only escapes are left to check, the others are read without decoding.
     case json_type::string:
-        valid = holds_backslash(token) ? !value.get_string().error() : !value.get_raw_json_string().error();
+        valid = token.size() >= 2 && token.back() == '"' &&
+                (holds_backslash(token) ? !value.get_string().error() : !value.get_raw_json_string().error());
         break;
-    case json_type::boolean: valid = !value.get_bool().error(); break;
+    case json_type::boolean: valid = (token == "true" || token == "false") && !value.get_bool().error(); break;
     default: {
         bool is_null = false;
-        valid = value.is_null().get(is_null) == simdjson::SUCCESS && is_null;
+        valid = token == "null" && value.is_null().get(is_null) == simdjson::SUCCESS && is_null;
     }
     }
     if (valid) put_token(token);

@@ -40,12 +40,14 @@ async function startWithFolder(t, folder) {
   return { program, driver, titles };
 }
 
-test('a mapped folder\'s quiz files appear as cards, and deleting one deletes its file', async (t) => {
+test('a mapped folder\'s quiz files appear as cards, a file that is no JSON left out, and deleting one deletes its file', async (t) => {
   const folder = await mkdtemp(path.join(tmpdir(), 'studara-biblioteca-'));
   t.after(() => rm(folder, { recursive: true, force: true }));
   await writeFile(path.join(folder, 'penal.json'), quizFile('Direito Penal', 'Qual é a pena?'));
   await writeFile(path.join(folder, 'civil.json'), quizFile('Direito Civil', 'O que é posse?'));
   await writeFile(path.join(folder, 'notas.txt'), quizFile('Não é simulado', 'Ignorado?'));
+  // A NUL byte after a number makes a file that is no JSON: it is left out, and the rest is listed.
+  await writeFile(path.join(folder, 'nulo.json'), '{"nomeSimulado":"Nulo","questoes":[1\u0000]}');
   await mkdir(path.join(folder, 'sub'));
   await writeFile(path.join(folder, 'sub', 'dentro.json'), quizFile('Em subpasta', 'Ignorado?'));
 

@@ -10,9 +10,12 @@
 namespace studara::commands {
 namespace {
 
-// The reader the folder command had before: nlohmann's tree, with the same rule.
+using namespace std::string_literals;
+
+// The reader the folder command had before: nlohmann's tree, with the same rule. That library takes a
+// NUL byte for the end of the text, while a NUL byte is no JSON anywhere.
 std::optional<nlohmann::json> tree_reader(std::string_view text) {
-    if (!text::is_valid_utf8(text) || text.starts_with("\xEF\xBB\xBF") ||
+    if (!text::is_valid_utf8(text) || text.starts_with("\xEF\xBB\xBF") || text.find('\0') != std::string_view::npos ||
         text::json_nesting_depth(text) > max_quiz_nesting)
         return std::nullopt;
     auto document = nlohmann::json::parse(text, nullptr, false);
@@ -90,6 +93,25 @@ TEST(CanonicalJson, AnswersTheSameValuesAsTheTreeReader) {
         R"({"nomeSimulado":7,"questoes":[1]})",
         "",
         "{",
+        // A NUL byte, or another control byte, right after a scalar is no part of it.
+        R"({"nomeSimulado":"x","questoes":[1)" + "\0]}"s,
+        quiz_with("123\0"s),
+        quiz_with("1\0"
+                  "5"s),
+        quiz_with("-0.5e+3\0"s),
+        quiz_with("[12345678901234567890\0]"s),
+        quiz_with("[1e400\0]"s),
+        quiz_with("1\x01"s),
+        quiz_with("1\x1f"s),
+        quiz_with("true\0"s),
+        quiz_with("false\0"s),
+        quiz_with("null\0"s),
+        quiz_with("\"s\"\0"s),
+        quiz_with("\"s\\\"\"\0"s),
+        quiz_with("{\"n\"\0:1}"s),
+        quiz_with("{\"n\":1\0}"s),
+        R"({"nomeSimulado":"x")" + "\0"s + R"(,"questoes":[1]})",
+        quiz_with("1") + "\0"s,
     };
     QuizDocumentReader reader;
     for (const auto& text : documents) {

@@ -11,8 +11,9 @@ namespace studara::commands::testing {
 
 // Seeded documents near quiz files: names and strings of lengths around the JSON writer's 32-byte
 // copies, with escapes, brackets and colons inside; repeated names; nesting around the deepest a
-// quiz may go; now and then a string or a scalar that is no JSON. Most are damaged in a place or
-// two by a stray colon, comma or bracket, most often a colon after a string with garbage after it.
+// quiz may go; now and then a string or a scalar that is no JSON, or a control byte right after a
+// scalar. Most are damaged in a place or two by a stray colon, comma or bracket, most often a colon
+// after a string with garbage after it.
 class NearQuizDocuments {
 public:
     explicit NearQuizDocuments(unsigned seed) : random_(seed) {}
@@ -26,6 +27,8 @@ public:
         for (const auto& token : tokens_) {
             if (chance(10)) text += pick({" ", "\n", "\t", "\r\n  "});
             text += token;
+            if (is_scalar(token) && chance(1))
+                text += pick({std::string_view("\0", 1), "\x01", "\x1f", "\x7f", "\x0b", "\f"});
         }
         return text;
     }
@@ -39,6 +42,9 @@ private:
     bool chance(std::size_t percent) { return below(100) < percent; }
     std::string_view pick(Choices choices) { return choices.begin()[below(choices.size())]; }
     void add(std::string_view token) { tokens_.emplace_back(token); }
+    static bool is_scalar(std::string_view token) {
+        return !token.empty() && std::string_view("\"-0123456789tfn").find(token.front()) != std::string_view::npos;
+    }
 
     void root() {
         std::vector<int> members{0, 1};
