@@ -360,6 +360,8 @@ window.CreatorManager = {
     this._el('editAlternativesContainer').append(row);
     IconSystem.inject(row);
     this._validateEditModal();
+    // The caret goes where the new text will be typed, so that a space does not press the button again.
+    row.querySelector('.alt-text').focus();
   },
 
   _removeModalAlternative(rowId) {
