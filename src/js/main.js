@@ -436,8 +436,7 @@ window.addEventListener('load', async () => {
   const QUIZ_FILE_FILTERS = [{ name: 'Studara Simulado', extensions: ['json'] }];
 
   // Whether a draft was built (the title is not blank) and stored.
-  function _saveDraft() {
-    const draft = CreatorManager.buildDraftObject();
+  function _saveDraft(draft = CreatorManager.buildDraftObject()) {
     const stored = draft !== null && StorageManager.saveDraft(draft);
     if (stored) creatorChanged = false;
     return stored;
@@ -446,7 +445,7 @@ window.addEventListener('load', async () => {
   function _scheduleAutosave() {
     creatorChanged = true;
     clearTimeout(_autosaveTimer);
-    _autosaveTimer = setTimeout(_saveDraft, CONFIG.TIMINGS.AUTOSAVE_INTERVAL);
+    _autosaveTimer = setTimeout(() => _saveDraft(), CONFIG.TIMINGS.AUTOSAVE_INTERVAL);
   }
 
   // The editor was emptied, filled anew or thrown away on purpose: no autosave is due.
@@ -456,9 +455,10 @@ window.addEventListener('load', async () => {
     creatorChanged = false;
   }
 
-  // The window is closing: the changes of the last 30 seconds go into the draft now.
+  // The window is closing: the changes of the last 30 seconds, and an edit in the open question dialog
+  // that the autosave does not take, go into the draft now.
   function storeCreatorChanges() {
-    if (creatorChanged) _saveDraft();
+    if (creatorChanged || CreatorManager.holdsQuestionEdit()) _saveDraft(CreatorManager.buildClosingDraftObject());
   }
 
   // Runs `next`, which empties the editor or fills it anew, once the editor's changes are in the draft;

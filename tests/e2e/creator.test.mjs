@@ -1,7 +1,7 @@
 // The creator in the real program: a quiz written with the keyboard and the mouse, reordered by
 // dragging with the pointer, saved through the native save dialog into a folder, and found again
 // in the library after a restart; a draft left to the autosave that survives a restart; and a
-// keystroke that the window's close stores before the program ends.
+// keystroke, or the open question dialog, that the window's close stores before the program ends.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -196,6 +196,32 @@ test('a keystroke in the creator just before the window closes is in the draft a
   await (await visible(driver, '.nav-item[data-action="show-creator"]')).click();
   const notice = await visible(driver, '#creatorEditNotice');
   assert.equal(await notice.getAttribute('textContent'), 'Editando: Fechado a tempo');
+});
+
+test('what the open question dialog holds when the window closes is in the draft after a restart', async (t) => {
+  const { profile, program } = await firstStart(t);
+  let { driver } = program;
+  await (await visible(driver, '.nav-item[data-action="show-creator"]')).click();
+  await typeInto(driver, '#builderTitle', 'Direito Administrativo');
+  await (await visible(driver, '#btnConfirmMeta')).click();
+  await typeInto(driver, '#editEnunciado', 'Qual atributo dispensa o Judiciário?');
+  const rows = await driver.findElements(By.css('#editAlternativesContainer .edit-alternative-row'));
+  await rows[0].findElement(By.css('.alt-text')).sendKeys('Autoexecutoriedade');
+  await rows[1].findElement(By.css('.alt-text')).sendKeys('Tipicidade');
+
+  // No right answer is marked yet, so "SALVAR" cannot take the question: only the close keeps it.
+  await closeWithinBound(t, program);
+  await program.stop();
+
+  ({ driver } = await restart(t, profile));
+  assert.deepEqual(await driver.executeScript("return JSON.parse(localStorage.getItem('studara_draft')).questoes"), [{
+    id: 1, enunciado: 'Qual atributo dispensa o Judiciário?', tipo: 'unica',
+    alternativas: [{ id: 'a', texto: 'Autoexecutoriedade' }, { id: 'b', texto: 'Tipicidade' }], respostasCorretas: [],
+  }]);
+  await (await visible(driver, '.nav-item[data-action="show-creator"]')).click();
+  await visible(driver, '#creatorEditNotice');
+  assert.deepEqual(await snippets(driver), ['Q.01 Qual atributo dispensa o Judiciário?']);
+  assert.equal(await driver.executeScript("return document.querySelector('#builderQuestionsList .builder-card').classList.contains('completed')"), false);
 });
 
 test('a page that does not answer the close does not hold the program', async (t) => {

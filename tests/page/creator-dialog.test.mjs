@@ -133,3 +133,21 @@ test('at 800×600 a question of many alternatives scrolls inside the dialog, "SA
   assert.equal(await inWindow('#editSaveBtn'), true);
   await context.close();
 });
+
+test('"+ Alternativa" puts the caret into the new row: what is typed next fills it, and a space adds no row', async () => {
+  const { page, context, errors } = await openCreator(harness);
+  await openOn(page, { enunciado: 'Atributos do ato administrativo', tipo: 'unica', alternativas: [{ id: 'a', texto: 'Presunção' }, { id: 'b', texto: 'Tipicidade' }], respostasCorretas: ['a'] });
+  const rows = page.locator('#editAlternativesContainer .edit-alternative-row');
+  for (const text of ['imperatividade é coerção', 'autoexecutoriedade']) {
+    await page.click('[data-action="edit-add-alternative"]');
+    const added = rows.last().locator('.alt-text');
+    assert.equal(await added.evaluate((field) => field === document.activeElement), true);
+    await page.keyboard.type(text);
+    assert.equal(await added.inputValue(), text);
+  }
+  assert.deepEqual(await rows.locator('.alt-text').evaluateAll((fields) => fields.map((field) => field.value)),
+    ['Presunção', 'Tipicidade', 'imperatividade é coerção', 'autoexecutoriedade']);
+  assert.equal((await dialogState(page)).canSave, true);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -165,6 +165,48 @@ test('"Novo Simulado" and the closing window store the changes the autosave has 
   await context.close();
 });
 
+test('the closing window puts what the open question dialog holds into its question, valid or not; "CANCELAR" still throws it away', async () => {
+  const { page, context, errors } = await openCreator(harness, { studara_draft: threeQuestions });
+  const rows = page.locator('#editAlternativesContainer .edit-alternative-row');
+  const openSecond = async () => {
+    await page.locator('#builderQuestionsList > .builder-card').nth(1).locator('.q-snippet').click();
+    await page.clock.runFor(100);
+  };
+
+  // Opened and left as it was, the dialog holds nothing to keep.
+  await openSecond();
+  await page.evaluate(() => localStorage.removeItem('studara_draft'));
+  await windowClosing(page);
+  assert.equal(await storedDraft(page), null);
+
+  // An edit that leaves the question invalid, open past the autosave, which takes the cards only.
+  await page.fill('#editEnunciado', 'Seg');
+  await rows.nth(0).locator('.alt-check').setChecked(false);
+  await page.click('[data-action="edit-add-alternative"]');
+  await rows.nth(2).locator('.alt-text').fill(' talvez ');
+  await page.click('[data-action="edit-add-alternative"]');
+  await page.clock.runFor(30_000);
+  assert.deepEqual(await storedDraft(page), threeQuestions);
+  await windowClosing(page);
+  const held = {
+    id: 2, enunciado: 'Seg', tipo: 'unica',
+    alternativas: [{ id: 'a', texto: 'Sim' }, { id: 'b', texto: 'Não' }, { id: 'c', texto: ' talvez ' }, { id: 'd', texto: '' }],
+    respostasCorretas: [],
+  };
+  assert.deepEqual(await storedDraft(page), { ...threeQuestions, questoes: threeQuestions.questoes.with(1, held) });
+
+  // While the page runs, "CANCELAR" keeps the card as it was, and the next close stores the card.
+  await page.click('#questionEditModal [data-action="close-modal"]');
+  await openSecond();
+  assert.equal(await page.inputValue('#editEnunciado'), 'Segunda pergunta');
+  await page.fill('#editEnunciado', 'Segunda pergunta, reescrita');
+  await page.click('#questionEditModal [data-action="close-modal"]');
+  await windowClosing(page);
+  assert.deepEqual(await storedDraft(page), threeQuestions);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('"Editar" on a library quiz first stores the creator\'s changes, and replaces the draft only when the user agrees', async () => {
   const { page, context } = await openPage(harness, { studara_library: [entry('quiz_1_penal', 'Direito Penal')] });
   const editPenal = async () => {

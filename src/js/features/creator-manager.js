@@ -8,6 +8,8 @@ window.CreatorManager = {
   _editingId: null,
   _dragSrcEl: null,
   _editingQuestionIndex: null,
+  // The open dialog's question as it stood at opening (JSON text), so that an edit in it shows.
+  _openedQuestion: null,
 
   _OPEN_DELAY_MS: 100,
   _SNIPPET_LENGTH: 60,
@@ -272,8 +274,12 @@ window.CreatorManager = {
 
   // ----- The quiz -----
 
+  _cardQuestions() {
+    return this._cards().map((card) => this._readQuestion(card));
+  },
+
   // Keys in a fixed order; question ids are the positions 1..n at every build.
-  buildQuizObject() {
+  buildQuizObject(questions = this._cardQuestions()) {
     const quiz = {
       nomeSimulado: this._el('builderTitle').value,
       descricao: this._el('builderDesc').value,
@@ -281,23 +287,31 @@ window.CreatorManager = {
     };
     const minutes = Number.parseInt(this._el('builderTimer').value, 10);
     if (minutes > 0) quiz.tempoLimiteMinutos = minutes;
-    quiz.questoes = this._cards().map((card, i) => {
-      const question = this._readQuestion(card);
-      return {
-        id: i + 1,
-        enunciado: question.enunciado ?? '',
-        tipo: question.tipo || CONFIG.QUESTION_TYPES.SINGLE,
-        alternativas: Array.isArray(question.alternativas) ? question.alternativas : [],
-        respostasCorretas: Array.isArray(question.respostasCorretas) ? question.respostasCorretas : [],
-      };
-    });
+    quiz.questoes = questions.map((question, i) => ({
+      id: i + 1,
+      enunciado: question.enunciado ?? '',
+      tipo: question.tipo || CONFIG.QUESTION_TYPES.SINGLE,
+      alternativas: Array.isArray(question.alternativas) ? question.alternativas : [],
+      respostasCorretas: Array.isArray(question.respostasCorretas) ? question.respostasCorretas : [],
+    }));
     return quiz;
   },
 
-  buildDraftObject() {
+  buildDraftObject(questions = this._cardQuestions()) {
     const title = this._el('builderTitle');
     if (!title || title.value.trim() === '') return null;
-    return this.buildQuizObject();
+    return this.buildQuizObject(questions);
+  },
+
+  // The window is closing: an edit in the open dialog would be lost, so its question goes into the
+  // draft as the dialog holds it, valid or not; the card is left as it is.
+  buildClosingDraftObject() {
+    const questions = this._cardQuestions();
+    if (this.holdsQuestionEdit()) {
+      const index = this._editingQuestionIndex;
+      questions[index] = { ...questions[index], ...this._heldQuestion() };
+    }
+    return this.buildDraftObject(questions);
   },
 
   discardDraft() {
@@ -341,6 +355,7 @@ window.CreatorManager = {
     }
     IconSystem.inject(container);
     this._validateEditModal();
+    this._openedQuestion = JSON.stringify(this._heldQuestion());
     ModalManager.open('questionEditModal');
     setTimeout(() => this._el('editEnunciado').focus(), this._OPEN_DELAY_MS);
   },
@@ -360,6 +375,8 @@ window.CreatorManager = {
     this._el('editAlternativesContainer').append(row);
     IconSystem.inject(row);
     this._validateEditModal();
+    // The caret goes where the new text will be typed, so that a space does not press the button again.
+    row.querySelector('.alt-text').focus();
   },
 
   _removeModalAlternative(rowId) {
@@ -398,23 +415,46 @@ window.CreatorManager = {
     return message === '';
   },
 
-  // Alternative ids follow the rows' positions: "a", "b", "c" ...; an empty row keeps its letter unused.
-  _saveEditQuestion() {
-    const index = this._editingQuestionIndex;
-    const card = index === null ? null : this._cards()[index];
-    if (!card) return;
-    const question = this._readQuestion(card);
-    question.enunciado = this._el('editEnunciado').value;
-    question.tipo = this._el('editTipo').value;
-    question.alternativas = [];
-    question.respostasCorretas = [];
+  // The question as the dialog holds it, valid or not: every row in order with its text as typed.
+  // Alternative ids follow the rows' positions: "a", "b", "c" ...
+  _heldQuestion() {
+    const question = {
+      enunciado: this._el('editEnunciado').value,
+      tipo: this._el('editTipo').value,
+      alternativas: [],
+      respostasCorretas: [],
+    };
     this._rows().forEach((row, position) => {
-      const text = row.querySelector('.alt-text').value.trim();
-      if (text === '') return;
       const id = String.fromCharCode(97 + position);
-      question.alternativas.push({ id, texto: text });
+      question.alternativas.push({ id, texto: row.querySelector('.alt-text').value });
       if (row.querySelector('.alt-check').checked) question.respostasCorretas.push(id);
     });
+    return question;
+  },
+
+  // The card the dialog was last opened on, or null.
+  _editedCard() {
+    const index = this._editingQuestionIndex;
+    return (index === null ? null : this._cards()[index]) ?? null;
+  },
+
+  // Whether the dialog is open on a card and holds something that the card lacks.
+  holdsQuestionEdit() {
+    const open = !this._el('questionEditModal').classList.contains('hidden');
+    return open && this._editedCard() !== null && JSON.stringify(this._heldQuestion()) !== this._openedQuestion;
+  },
+
+  // Texts are saved trimmed; an empty row is left out and keeps its letter unused.
+  _saveEditQuestion() {
+    const index = this._editingQuestionIndex;
+    const card = this._editedCard();
+    if (!card) return;
+    const held = this._heldQuestion();
+    const alternativas = held.alternativas
+      .map((alternative) => ({ id: alternative.id, texto: alternative.texto.trim() }))
+      .filter((alternative) => alternative.texto !== '');
+    const respostasCorretas = held.respostasCorretas.filter((id) => alternativas.some((alternative) => alternative.id === id));
+    const question = { ...this._readQuestion(card), ...held, alternativas, respostasCorretas };
     card.dataset.question = JSON.stringify(question);
     this._updateCompactCard(index);
     this.validateGlobal();
