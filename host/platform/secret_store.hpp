@@ -8,6 +8,8 @@
 
 namespace studara::platform {
 
+class KeyringCallLine;
+
 struct SecretFailure {
     std::string message;  // the keyring's own message
 };
@@ -46,9 +48,8 @@ public:
     void clear(std::function<void(SecretOutcome)> done, std::chrono::milliseconds bound = key_store_bound);
 
 private:
-    class CallLine;
     // Shared with the calls in flight, which outlive the store when it goes first.
-    std::shared_ptr<CallLine> line_;
+    std::shared_ptr<KeyringCallLine> line_;
 };
 
 }  // namespace studara::platform
