@@ -32,9 +32,10 @@ using SecretOutcome = std::optional<SecretFailure>;
 // A request already sent cannot be taken back from the keyring, which may carry it out
 // when it wakes: a store or a delete given up on after it was sent says so with
 // key_store_pending_change_text. Calls therefore go to the keyring one at a time, in the
-// order they are made, each once libsecret is done with the one before; the keyring takes
-// them in the order they arrive, so a later read sees every earlier change. A call whose
-// bound passes while it waits for its turn is never sent.
+// order they are made, each once libsecret is done with the one before or the one before
+// has been given up on (libsecret may hold a dismissed prompt for ever); the keyring takes
+// them in the order they arrive, so a later read sees every earlier change it has carried
+// out. A call whose bound passes while it waits for its turn is never sent.
 class SecretStore {
 public:
     SecretStore();
