@@ -8,6 +8,8 @@
 
 namespace studara::platform {
 
+class KeyringCallLine;
+
 struct SecretFailure {
     std::string message;  // the keyring's own message
 };
@@ -30,9 +32,10 @@ using SecretOutcome = std::optional<SecretFailure>;
 // A request already sent cannot be taken back from the keyring, which may carry it out
 // when it wakes: a store or a delete given up on after it was sent says so with
 // key_store_pending_change_text. Calls therefore go to the keyring one at a time, in the
-// order they are made, each once libsecret is done with the one before; the keyring takes
-// them in the order they arrive, so a later read sees every earlier change. A call whose
-// bound passes while it waits for its turn is never sent.
+// order they are made, each once libsecret is done with the one before or the one before
+// has been given up on (libsecret may hold a dismissed prompt for ever); the keyring takes
+// them in the order they arrive, so a later read sees every earlier change it has carried
+// out. A call whose bound passes while it waits for its turn is never sent.
 class SecretStore {
 public:
     SecretStore();
@@ -46,9 +49,8 @@ public:
     void clear(std::function<void(SecretOutcome)> done, std::chrono::milliseconds bound = key_store_bound);
 
 private:
-    class CallLine;
     // Shared with the calls in flight, which outlive the store when it goes first.
-    std::shared_ptr<CallLine> line_;
+    std::shared_ptr<KeyringCallLine> line_;
 };
 
 }  // namespace studara::platform

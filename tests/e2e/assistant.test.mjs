@@ -11,6 +11,7 @@ import path from 'node:path';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import { startReturningUser, waitFor } from './support/program.mjs';
+import { startStuckPromptService } from './support/private-keyring.mjs';
 import { startFakeChatService } from '../support/fake-chat-service.mjs';
 
 const run = promisify(execFile);
@@ -197,6 +198,35 @@ test('a key stored while the keyring hangs is told as not yet confirmed, and onc
   assert.deepEqual(await settled(driver, "__HOST__.core.invoke('read_service_key')"), { value: NEW });
   assert.deepEqual(await settled(driver, 'SettingsManager.getAIConfig().then((settings) => settings.apiKey)'), { value: NEW });
   assert.equal((await storedKeyItems()).length, 1);
+});
+
+// A prompt whose prompter went away holds a store until its bound; the calls after it must not
+// wait behind it, so the card learns at once that the keyring kept no key.
+test('after a store given up on a prompt that never completes, the keyring answers the next read at once', async (t) => {
+  const keyring = await startStuckPromptService(t);
+  const { driver } = await startReturningUser(t);
+  await showSettings(driver);
+  await driver.executeScript(`
+    window.noticesShown = [];
+    const notice = document.getElementById('aiKeyStoreStatus');
+    new MutationObserver(() => { if (notice.textContent) window.noticesShown.push(notice.textContent); })
+      .observe(notice, { childList: true, characterData: true, subtree: true });
+    const field = document.getElementById('groqApiKey');
+    field.value = arguments[0];
+    field.dispatchEvent(new Event('input', { bubbles: true }));`, KEY);
+
+  const NOT_KEPT = 'A alteração da chave não ficou no chaveiro do sistema: o campo mostra a chave guardada nele.';
+  await waitFor(async () => (await keyNotice(driver)) === NOT_KEPT, { timeoutMs: 15000, what: 'the card showing what the keyring holds' });
+  assert.deepEqual(await driver.executeScript('return window.noticesShown'), [
+    'O chaveiro do sistema não respondeu em 10 segundos: a chave ainda pode ser guardada quando ele responder.', NOT_KEPT]);
+  assert.equal(await driver.findElement(By.id('groqApiKey')).getAttribute('value'), '');
+  const calls = keyring.calls;
+  assert.deepEqual(calls.slice(calls.indexOf('Prompt')), ['Prompt', 'Dismiss', 'SearchItems'], 'the prompt dismissed, then the read sent');
+
+  const started = Date.now();
+  assert.deepEqual(await settled(driver, "__HOST__.core.invoke('read_service_key')"), { value: null });
+  const answered = Date.now() - started;
+  assert.ok(answered < 2000, `a later read answered in ${answered} ms`);
 });
 
 // Milliseconds until the page runs a script: what a click waits for on a frozen page.

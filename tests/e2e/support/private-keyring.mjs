@@ -1,9 +1,12 @@
-// A gnome-keyring of its own on the test session's D-Bus, unlocked with an empty password and kept
-// in a scratch folder, so that key-store tests never reach a user's keyring. Ended by process id.
+// A Secret Service of its own on the test session's D-Bus, so that key-store tests never reach a
+// user's keyring: a gnome-keyring unlocked with an empty password and kept in a scratch folder, or a
+// stand-in whose prompts never complete. Each is ended by process id.
 import { spawn, execFile } from 'node:child_process';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { waitFor } from './program.mjs';
 
@@ -34,4 +37,17 @@ export async function startPrivateKeyring(t) {
     await rm(root, { recursive: true, force: true });
   });
   await waitFor(async () => (await secretServiceOwner()) === daemon.pid, { timeoutMs: 10000, what: 'the private keyring' });
+}
+
+// A Secret Service whose prompts answer Prompt and Dismiss but never send Completed, as when the
+// prompter went away; it holds no items. `calls` lists the names of the calls it has received.
+export async function startStuckPromptService(t) {
+  const script = fileURLToPath(new URL('./stuck-prompt-secret-service.py', import.meta.url));
+  const service = spawn(script, [], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const lines = [];
+  createInterface({ input: service.stdout }).on('line', (line) => lines.push(line));
+  t.after(() => service.kill('SIGTERM'));
+  await waitFor(async () => lines.includes('ready') && (await secretServiceOwner()) === service.pid,
+    { timeoutMs: 10000, what: 'the stand-in Secret Service' });
+  return { get calls() { return lines.slice(lines.indexOf('ready') + 1); } };
 }
