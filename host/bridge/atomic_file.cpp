@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <memory>
-#include <optional>
 #include <utility>
 
 namespace studara::bridge {
@@ -19,7 +18,17 @@ namespace {
 using common::UniqueFd;
 
 // Set-user-ID and set-group-ID are not carried onto new content, as any write but root's drops them.
+constexpr mode_t set_id_bits = S_ISUID | S_ISGID;
 constexpr mode_t kept_mode_bits = 01777;
+
+// A filesystem that keeps no modes (FAT, through FUSE or not) refuses to set one in one of these ways;
+// its files all show the mode it gives them, and a save there goes on without one.
+bool mode_not_kept(int error) { return error == ENOSYS || error == EPERM || error == EOPNOTSUPP; }
+
+int set_mode(int descriptor, mode_t mode) {
+    if (::fchmod(descriptor, mode) != 0 && !mode_not_kept(errno)) return errno;
+    return 0;
+}
 
 int write_all(int descriptor, std::string_view content) {
     off_t offset = 0;
@@ -51,7 +60,7 @@ int make_at_temporary_name(const std::string& folder, std::string& name, Make ma
 }
 
 // The new content's file in the target's folder. Unnamed where the filesystem allows, so that a
-// crash leaves nothing of it; it gets a temporary name only once its text is on the disk, just
+// crash leaves nothing of it; it gets a temporary name only once its text is on the disk, right
 // before it is renamed into place. Elsewhere it has a temporary name from the start. A temporary
 // name that was not renamed into place is removed.
 class TemporaryFile {
@@ -77,24 +86,37 @@ public:
 
     int error() const { return error_; }
 
-    void write(std::string_view content) {
-        if (error_ == 0) error_ = write_all(descriptor_.get(), content);
+    // Gives this file the owner, group and mode of `old`, whose place it is to take. False where it
+    // may not take that place: the folder takes no new file from the user (who may still write the
+    // file itself), or the new file cannot have that owner and group (a user cannot give a file
+    // away). True otherwise, also on a failure, which error() then answers.
+    bool take_place_of(const struct stat& old) {
+        if (error_ == EACCES || error_ == EPERM) return false;
+        struct stat attributes {};
+        if (error_ == 0 && ::fstat(descriptor_.get(), &attributes) != 0) error_ = errno;
+        if (error_ != 0) return true;
+        if ((attributes.st_uid != old.st_uid || attributes.st_gid != old.st_gid) &&
+            ::fchown(descriptor_.get(), old.st_uid, old.st_gid) != 0)
+            return false;
+        error_ = set_mode(descriptor_.get(), old.st_mode & kept_mode_bits);
+        return true;
     }
 
-    void set_mode(mode_t mode) {
-        if (error_ == 0 && ::fchmod(descriptor_.get(), mode) != 0) error_ = errno;
+    void write(std::string_view content) {
+        if (error_ == 0) error_ = write_all(descriptor_.get(), content);
     }
 
     void finish_as(const std::string& file) {
         if (error_ == 0 && ::fsync(descriptor_.get()) != 0) error_ = errno;
         if (error_ == 0 && name_.empty()) {
-            // No call names a new file over an existing one; a temporary name is the step between.
+            // No call names a new file over an existing one, so the unnamed file takes a temporary
+            // name first; the rename follows at once, which leaves a crash a few microseconds to
+            // strand that name.
             const std::string unnamed = "/proc/self/fd/" + std::to_string(descriptor_.get());
             error_ = make_at_temporary_name(folder_, name_, [&unnamed](const std::string& name) {
                 return ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
             });
         }
-        if (error_ == 0 && ::close(descriptor_.release()) != 0) error_ = errno;
         if (error_ == 0 && ::rename(name_.c_str(), file.c_str()) != 0) error_ = errno;
         if (error_ == 0) renamed_ = true;
     }
@@ -107,12 +129,15 @@ private:
     bool renamed_ = false;
 };
 
-// A file with several hard links keeps them: its new text is written over the old. Its room is
-// taken first, so that a full disk refuses before an old byte is lost (a filesystem that cannot
-// take room beforehand is written all the same).
-int overwrite_in_place(int descriptor, std::string_view content) {
+// The file keeps its name, links, owner and group: its new text is written over the old. Its room
+// is taken first, so that a full disk refuses before an old byte is lost (a filesystem that cannot
+// take room beforehand is written all the same); set-user-ID and set-group-ID go before the text
+// changes, which a write by root would leave.
+int overwrite_in_place(int descriptor, mode_t mode, std::string_view content) {
     const auto size = static_cast<off_t>(content.size());
     if (size > 0 && ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP) return errno;
+    if ((mode & set_id_bits) != 0)
+        if (const int error = set_mode(descriptor, mode & kept_mode_bits)) return error;
     if (const int error = write_all(descriptor, content)) return error;
     if (::ftruncate(descriptor, size) != 0 || ::fsync(descriptor) != 0) return errno;
     return 0;
@@ -125,17 +150,18 @@ int replace_file_contents(const std::string& file, std::string_view content) {
     // what it refuses the user; a pipe that took the file's place is not waited on.
     const UniqueFd existing(::open(file.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (existing.get() < 0 && errno != ENOENT) return errno;
-    std::optional<mode_t> mode;
-    if (existing.get() >= 0) {
-        struct stat attributes {};
-        if (::fstat(existing.get(), &attributes) != 0) return errno;
-        if (S_ISREG(attributes.st_mode) && attributes.st_nlink > 1) return overwrite_in_place(existing.get(), content);
-        mode = attributes.st_mode & kept_mode_bits;
-    }
+    struct stat attributes {};
+    if (existing.get() >= 0 && ::fstat(existing.get(), &attributes) != 0) return errno;
+    // Only a regular file keeps its owner, mode and links; anything else that took its name in the
+    // meantime is replaced as if there were nothing.
+    const bool replaces_file = existing.get() >= 0 && S_ISREG(attributes.st_mode);
+    if (replaces_file && attributes.st_nlink > 1)
+        return overwrite_in_place(existing.get(), attributes.st_mode, content);
     const std::unique_ptr<char, decltype(&g_free)> folder(g_path_get_dirname(file.c_str()), &g_free);
     TemporaryFile temporary(folder.get());
+    if (replaces_file && !temporary.take_place_of(attributes))
+        return overwrite_in_place(existing.get(), attributes.st_mode, content);
     temporary.write(content);
-    if (mode) temporary.set_mode(*mode);
     temporary.finish_as(file);
     return temporary.error();
 }
