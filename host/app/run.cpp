@@ -69,10 +69,15 @@ std::unique_ptr<platform::ProfileInstance> claim_profile(const AppContext& conte
         std::exit(EXIT_SUCCESS);
     }
     auto instance = std::move(std::get<std::unique_ptr<platform::ProfileInstance>>(claim));
-    instance->on_activation([] {
+    instance->on_activation([](const std::string& startup_id) {
         GList* windows = gtk_window_list_toplevels();
-        for (GList* item = windows; item != nullptr; item = item->next)
-            if (gtk_widget_get_visible(GTK_WIDGET(item->data))) gtk_window_present(GTK_WINDOW(item->data));
+        for (GList* item = windows; item != nullptr; item = item->next) {
+            GtkWindow* window = GTK_WINDOW(item->data);
+            if (!gtk_widget_get_visible(GTK_WIDGET(window))) continue;
+            // The later start's token is what lets the window system give the window the focus.
+            if (!startup_id.empty()) gtk_window_set_startup_id(window, startup_id.c_str());
+            gtk_window_present(window);
+        }
         g_list_free(windows);
     });
     return instance;

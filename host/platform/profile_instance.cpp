@@ -15,10 +15,74 @@ namespace {
 using ApplicationHandle = ProfileInstance::ApplicationHandle;
 using Refused = ProfileInstance::Refused;
 
+// The keys of the activation's platform data that carry a start's startup token, as GTK's
+// applications hand it over, each with the variable it comes from; the first found is used.
+struct StartupTokenKey {
+    const char* key;
+    const char* variable;
+};
+constexpr StartupTokenKey startup_token_keys[] = {
+    {"activation-token", "XDG_ACTIVATION_TOKEN"},  // Wayland's activation
+    {"desktop-startup-id", "DESKTOP_STARTUP_ID"},  // X11's startup notification
+};
+
+// A GApplication that sends the start's startup token with its activation and, in the running
+// copy, holds the token of the activation being emitted.
+struct ProfileApplication {
+    GApplication parent;
+    gchar* startup_id;  // while an activation is emitted: its token, or null
+};
+
+struct ProfileApplicationClass {
+    GApplicationClass parent;
+};
+
+GApplicationClass* plain_application_class() { return G_APPLICATION_CLASS(g_type_class_peek(G_TYPE_APPLICATION)); }
+
+void add_startup_token(GApplication* application, GVariantBuilder* builder) {
+    plain_application_class()->add_platform_data(application, builder);
+    for (const auto& token : startup_token_keys) {
+        const char* value = g_getenv(token.variable);
+        if (value != nullptr && *value != '\0' && g_utf8_validate(value, -1, nullptr))
+            g_variant_builder_add(builder, "{sv}", token.key, g_variant_new_string(value));
+    }
+}
+
+void hold_startup_token(GApplication* application, GVariant* platform_data) {
+    plain_application_class()->before_emit(application, platform_data);
+    auto* self = reinterpret_cast<ProfileApplication*>(application);
+    for (const auto& token : startup_token_keys) {
+        const char* value = nullptr;
+        if (g_variant_lookup(platform_data, token.key, "&s", &value) && *value != '\0') {
+            self->startup_id = g_strdup(value);
+            break;
+        }
+    }
+}
+
+void drop_startup_token(GApplication* application, GVariant* platform_data) {
+    g_clear_pointer(&reinterpret_cast<ProfileApplication*>(application)->startup_id, g_free);
+    plain_application_class()->after_emit(application, platform_data);
+}
+
+GType profile_application_type() {
+    static const GType type = g_type_register_static_simple(
+        G_TYPE_APPLICATION, "StudaraProfileApplication", sizeof(ProfileApplicationClass),
+        [](gpointer type_class, gpointer) {
+            auto* application_class = static_cast<GApplicationClass*>(type_class);
+            application_class->add_platform_data = &add_startup_token;
+            application_class->before_emit = &hold_startup_token;
+            application_class->after_emit = &drop_startup_token;
+        },
+        sizeof(ProfileApplication), nullptr, G_TYPE_FLAG_FINAL);
+    return type;
+}
+
 // Registered on the session bus with `flags`: null where there is none, or, for a launcher,
 // where nothing holds the name.
 ApplicationHandle registered_application(const std::string& id, GApplicationFlags flags) {
-    ApplicationHandle application(g_application_new(id.c_str(), flags));
+    ApplicationHandle application(
+        G_APPLICATION(g_object_new(profile_application_type(), "application-id", id.c_str(), "flags", flags, nullptr)));
     GError* error = nullptr;
     if (!g_application_register(application.get(), nullptr, &error)) {
         g_error_free(error);
@@ -135,11 +199,12 @@ ProfileInstance::~ProfileInstance() {
     if (application_) g_signal_handlers_disconnect_by_data(application_.get(), this);
 }
 
-void ProfileInstance::on_activation(std::function<void()> show) { show_ = std::move(show); }
+void ProfileInstance::on_activation(std::function<void(const std::string&)> show) { show_ = std::move(show); }
 
-void ProfileInstance::activated(GApplication*, gpointer self) {
+void ProfileInstance::activated(GApplication* application, gpointer self) {
     const auto& show = static_cast<ProfileInstance*>(self)->show_;
-    if (show) show();
+    const gchar* startup_id = reinterpret_cast<ProfileApplication*>(application)->startup_id;
+    if (show) show(startup_id != nullptr ? startup_id : "");
 }
 
 }  // namespace studara::platform

@@ -66,8 +66,10 @@ public:
     ProfileInstance& operator=(const ProfileInstance&) = delete;
     ~ProfileInstance();
 
-    // What a later start asks for: runs on the main context.
-    void on_activation(std::function<void()> show);
+    // What a later start asks for: runs on the main context with that start's startup token (its
+    // XDG_ACTIVATION_TOKEN, else its DESKTOP_STARTUP_ID; empty when it brought none), without
+    // which a window system that prevents focus stealing may only mark the window as urgent.
+    void on_activation(std::function<void(const std::string& startup_id)> show);
 
     using ApplicationHandle = common::GObjectPtr<GApplication>;
 
@@ -77,7 +79,7 @@ private:
 
     std::optional<LockFile> lock_;   // none where the lock cannot be used
     ApplicationHandle application_;  // null without a session bus
-    std::function<void()> show_;
+    std::function<void(const std::string&)> show_;
 };
 
 // The bus name for a profile: the identifier, then "p" and a digest of the folder's canonical

@@ -1,10 +1,14 @@
 // The web view profile: where it lives and that the page's local storage outlives the process.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { rm } from 'node:fs/promises';
 import path from 'node:path';
-import { createProfile, runProgram, startProgram, sleep } from './support/program.mjs';
+import { promisify } from 'node:util';
+import { createProfile, runProgram, startProgram, sleep, waitFor } from './support/program.mjs';
+
+const run = promisify(execFile);
 
 const KEY = 'studara_e2e_marca';
 
@@ -58,10 +62,16 @@ test('a second start on the same profile hands over to the running copy and ends
   const first = await startProgram(t);
   await write(first, 'aberto');
   const started = Date.now();
-  const second = await runProgram({ profile: first.profile, timeoutMs: 10000 });
+  const startupId = `studara-e2e-${process.pid}-${started}`;
+  const second = await runProgram({ profile: first.profile, env: { DESKTOP_STARTUP_ID: startupId }, timeoutMs: 10000 });
   assert.equal(second.code, 0, second.stderr);
   assert.ok(Date.now() - started < 8000, `the second start took ${Date.now() - started} ms`);
   assert.match(second.stderr, /já está aberto com este perfil/);
+  // Its startup id reaches the running copy's window, so a window manager that prevents focus
+  // stealing lets the window come to the front.
+  const window = await first.windowId();
+  await waitFor(async () => (await run('xprop', ['-id', window, '_NET_STARTUP_ID'])).stdout.includes(`"${startupId}"`),
+    { timeoutMs: 5000, what: 'the startup id on the running window' });
   // Other spellings of the same folder name the same running copy.
   for (const dataHome of [`${first.profile.root}/./data`, `${first.profile.root}//data`]) {
     const spelled = await runProgram({ profile: first.profile, env: { XDG_DATA_HOME: dataHome }, timeoutMs: 10000 });

@@ -11,10 +11,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace studara::platform {
@@ -166,46 +171,97 @@ protected:
     common::GObjectPtr<GDBusConnection> bus_;
 };
 
-// A running copy's name, taken after `delay` on a thread of its own, which answers the bus
-// until it is activated or the test is over.
-class RunningCopyName {
+// Stands in for another process on the bus: runs `serve` on a thread of its own, with a main
+// context of its own as the thread's default, on which `serve` answers until the helper ends.
+class BusThread {
 public:
-    RunningCopyName(std::string id, std::chrono::milliseconds delay)
-        : context_(g_main_context_new()), thread_([this, id = std::move(id), delay] { serve(id, delay); }) {}
-    ~RunningCopyName() {
-        done_ = true;
+    explicit BusThread(std::function<void(BusThread&)> serve)
+        : context_(g_main_context_new()), thread_([this, serve = std::move(serve)] {
+              g_main_context_push_thread_default(context_);
+              serve(*this);
+              g_main_context_pop_thread_default(context_);
+          }) {}
+    ~BusThread() {
+        ended_ = true;
         g_main_context_wakeup(context_);
         thread_.join();
         g_main_context_unref(context_);
     }
 
+    void answer_until_ended() {
+        while (!ended_) g_main_context_iteration(context_, TRUE);
+    }
+
+private:
+    GMainContext* context_;
+    std::atomic<bool> ended_ = false;
+    std::thread thread_;
+};
+
+// A running copy's name, taken after `delay` on a thread of its own, which answers the bus
+// until the test is over.
+class RunningCopyName {
+public:
+    RunningCopyName(std::string id, std::chrono::milliseconds delay)
+        : thread_([this, id = std::move(id), delay](BusThread& bus) {
+              std::this_thread::sleep_for(delay);
+              const common::GObjectPtr<GApplication> application(
+                  g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+              g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
+                                   static_cast<RunningCopyName*>(self)->activated_.set_value();
+                               }),
+                               this);
+              const bool ours = g_application_register(application.get(), nullptr, nullptr) &&
+                                !g_application_get_is_remote(application.get());
+              registered_.set_value(ours);
+              if (ours) bus.answer_until_ended();
+          }) {}
+
     bool registered() { return registered_.get_future().get(); }
     bool activated() { return activated_.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready; }
 
 private:
-    void serve(const std::string& id, std::chrono::milliseconds delay) {
-        std::this_thread::sleep_for(delay);
-        g_main_context_push_thread_default(context_);
-        {
-            const common::GObjectPtr<GApplication> application(
-                g_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
-            g_signal_connect(application.get(), "activate", G_CALLBACK(+[](GApplication*, gpointer self) {
-                                 static_cast<RunningCopyName*>(self)->activated_.set_value();
-                             }),
-                             this);
-            const bool ours = g_application_register(application.get(), nullptr, nullptr) &&
-                              !g_application_get_is_remote(application.get());
-            registered_.set_value(ours);
-            while (ours && !done_) g_main_context_iteration(context_, TRUE);
-        }
-        g_main_context_pop_thread_default(context_);
-    }
-
-    GMainContext* context_;
-    std::atomic<bool> done_ = false;
     std::promise<bool> registered_;
     std::promise<void> activated_;
-    std::thread thread_;
+    BusThread thread_;
+};
+
+// A copy claimed on `profile` and running on a thread of its own, which keeps the startup token of
+// every activation.
+class RunningCopy {
+public:
+    explicit RunningCopy(const fs::path& profile)
+        : thread_([this, profile](BusThread& bus) {
+              auto claim = ProfileInstance::claim(profile, identifier);
+              auto* instance = std::get_if<std::unique_ptr<ProfileInstance>>(&claim);
+              if (instance)
+                  (*instance)->on_activation([this](const std::string& startup_id) {
+                      const std::lock_guard lock(mutex_);
+                      startup_ids_.push_back(startup_id);
+                      arrived_.notify_one();
+                  });
+              claimed_.set_value(instance != nullptr);
+              if (instance) bus.answer_until_ended();
+          }) {}
+
+    bool claimed() { return claimed_.get_future().get(); }
+
+    // The token of the next activation, or nothing when none comes within five seconds.
+    std::optional<std::string> next_startup_id() {
+        std::unique_lock lock(mutex_);
+        if (!arrived_.wait_for(lock, std::chrono::seconds(5), [this] { return !startup_ids_.empty(); }))
+            return std::nullopt;
+        std::string startup_id = std::move(startup_ids_.front());
+        startup_ids_.pop_front();
+        return startup_id;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::string> startup_ids_;
+    std::promise<bool> claimed_;
+    BusThread thread_;
 };
 
 // The name is the running copy's: a start that finds the lock taken waits for it, and takes none.
@@ -233,6 +289,44 @@ TEST_F(PrivateSessionBus, AStartBetweenTheRunningCopysLockAndItsNameWaitsForTheN
     EXPECT_GE(std::chrono::steady_clock::now() - started, ProfileInstance::name_wait);
     RunningCopyName later(profile_application_id(folder.path(), identifier), std::chrono::milliseconds(0));
     EXPECT_TRUE(later.registered());
+}
+
+void set_variable(const char* name, const char* value) {
+    if (value != nullptr) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+// A later start's startup token reaches the running copy with the activation, as each window
+// system names it; a start that brings none hands over none, and nothing of an earlier one.
+TEST_F(PrivateSessionBus, ALaterStartHandsItsStartupTokenToTheRunningCopy) {
+    TemporaryFolder folder;
+    RunningCopy running(folder.path());
+    ASSERT_TRUE(running.claimed());
+
+    struct Start {
+        const char* name;
+        const char* desktop_startup_id;
+        const char* activation_token;
+        const char* received;
+    };
+    const Start starts[] = {
+        {"X11", "studara-1-segunda_TIME4242", nullptr, "studara-1-segunda_TIME4242"},
+        {"none", nullptr, nullptr, ""},
+        {"Wayland", nullptr, "ficha-wayland", "ficha-wayland"},
+        {"both, the Wayland token first", "studara-2_TIME43", "ficha-dupla", "ficha-dupla"},
+        {"empty", "", "", ""},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        set_variable("DESKTOP_STARTUP_ID", start.desktop_startup_id);
+        set_variable("XDG_ACTIVATION_TOKEN", start.activation_token);
+        const auto later = ProfileInstance::claim(folder.path(), identifier);
+        ASSERT_FALSE(claimed(later));
+        EXPECT_EQ(reason(later), Reason::handed_over);
+        EXPECT_EQ(running.next_startup_id(), start.received);
+    }
+    unsetenv("DESKTOP_STARTUP_ID");
+    unsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 }  // namespace
