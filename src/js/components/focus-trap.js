@@ -39,7 +39,7 @@ window.FocusTrap = {
   // press, since controls show, hide and turn disabled while the dialog is open, and only as far as
   // the answer needs: in a grid of a thousand questions, Tab looks at the next cell alone.
   _wrap(event, overlay) {
-    if (event.key !== 'Tab' || this._topTrapped() !== overlay) return;
+    if (!this._isTab(event) || this._topTrapped() !== overlay) return;
     const active = document.activeElement;
     const backwards = event.shiftKey;
     const listed = Array.from(overlay.querySelectorAll(this.FOCUSABLE));
@@ -51,6 +51,11 @@ window.FocusTrap = {
     event.preventDefault();
     const target = listed.find(takesTab);
     if (target) target.focus();
+  },
+
+  // WebKitGTK names the key of Shift+Tab (ISO_Left_Tab) "Unidentified"; its code still says Tab.
+  _isTab(event) {
+    return event.key === 'Tab' || event.code === 'Tab';
   },
 
   // Open trapping overlays share one stacking level, so the last in the document is the one on top.
