@@ -1,12 +1,13 @@
 // The library screen in the real program: quiz files of a mapped folder become cards,
-// deleting a folder-backed card deletes its file, and a card's export is a download.
+// deleting a folder-backed card deletes its file, a card's export is a download, and the options
+// dialog that a card opens keeps the keyboard focus.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { mkdtemp, mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { By } from 'selenium-webdriver';
+import { By, Key } from 'selenium-webdriver';
 import { startReturningUser, waitFor } from './support/program.mjs';
 
 function quizFile(title, statement, extra = {}) {
@@ -135,4 +136,40 @@ test('"Exportar" in the real program downloads the quiz as two-space JSON named 
     return Object.fromEntries(Object.keys(value).sort().map((key) => [key, inNameOrder(value[key])]));
   };
   assert.equal(await readFile(saved, 'utf8'), JSON.stringify(inNameOrder(JSON.parse(text)), null, 2));
+});
+
+test('the options dialog keeps the keyboard focus: Tab and Shift+Tab go round its controls, never to the cards behind', async (t) => {
+  const folder = await mkdtemp(path.join(tmpdir(), 'studara-foco-'));
+  t.after(() => rm(folder, { recursive: true, force: true }));
+  await writeFile(path.join(folder, 'penal.json'), quizFile('Direito Penal', 'Qual é a pena?'));
+  const { driver } = await startWithFolder(t, folder);
+
+  await driver.findElement(cardPart('Direito Penal', "//button[@data-action='load-quiz']")).click();
+  await waitFor(() => driver.findElement(By.id('quizOptionsModal')).isDisplayed(), { what: 'the options dialog' });
+  const focused = () => driver.executeScript(`
+    const active = document.activeElement;
+    if (!document.getElementById('quizOptionsModal').contains(active)) return 'outside';
+    return active.type === 'radio' ? 'radio ' + active.value : active.id || active.textContent.trim();`);
+  const walk = async (shift) => {
+    const seen = [];
+    for (let i = 0; i < 6; i++) {
+      const press = driver.actions();
+      if (shift) press.keyDown(Key.SHIFT);
+      press.sendKeys(Key.TAB);
+      if (shift) press.keyUp(Key.SHIFT);
+      await press.perform();
+      seen.push(await focused());
+    }
+    return seen;
+  };
+
+  await driver.actions().sendKeys(Key.ARROW_DOWN).perform();
+  assert.equal(await focused(), 'radio exam');
+  assert.deepEqual(await walk(false), [
+    'optShuffleQuestions', 'optShuffleOptions', 'Cancelar', 'INICIAR', 'radio exam', 'optShuffleQuestions',
+  ]);
+  // The key of Shift+Tab reaches the page as WebKitGTK names it, "Unidentified" with the code Tab.
+  assert.deepEqual(await walk(true), [
+    'radio exam', 'INICIAR', 'Cancelar', 'optShuffleOptions', 'optShuffleQuestions', 'radio exam',
+  ]);
 });
