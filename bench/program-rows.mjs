@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { readdir, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { createProfile, environmentFor, processTree, sleep, startProgram, binary, waitFor } from '../tests/e2e/support/program.mjs';
+import { createProfile, environmentFor, processTree, sleep, startProgram, binary, visibleWindows, waitFor } from '../tests/e2e/support/program.mjs';
 import { answerDialog } from '../tests/e2e/support/file-dialogs.mjs';
 
 const [folder, bareReadingMs, bareWindow, runsText] = process.argv.slice(2);
@@ -72,13 +72,7 @@ function treeCpuSeconds(pid) {
 
 // The window of a process, brought to the size the idle row is judged at.
 async function resizeWindow(pid) {
-  const window = await waitFor(() => {
-    try {
-      return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).toString().trim().split('\n').at(-1);
-    } catch {
-      return null;  // no window yet
-    }
-  }, { timeoutMs: 10000, what: 'the window' });
+  const window = await waitFor(async () => (await visibleWindows(pid)).at(-1), { timeoutMs: 10000, what: 'the window' });
   execFileSync('xdotool', ['windowsize', window, String(IDLE_SIZE[0]), String(IDLE_SIZE[1])]);
 }
 

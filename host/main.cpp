@@ -1,3 +1,7 @@
 #include "app/run.hpp"
+#include "platform/process_group_guardian.hpp"
 
-int main() { studara::app::run(); }
+int main() {
+    studara::platform::guard_from_starting_process_group();
+    studara::app::run();
+}

@@ -109,7 +109,7 @@ void run() {
         windows.push_back(std::move(std::get<std::unique_ptr<MainWindow>>(opened)));
     }
 
-    platform::end_main_loop_on_termination_signals();
+    platform::TerminationSignals termination_signals;
     gtk_main();
 
     // The window is gone: end at once, abandoning whatever still runs in the background.

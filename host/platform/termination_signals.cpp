@@ -45,27 +45,43 @@ bool let_go_of_grab_over(GtkWindow* window) {
 // Each main window is asked to close as its close box would, so its page gets the same last moment;
 // with no such window the loop ends at once. Under a grab GTK drops a window's close request, so the
 // grabs are let go of first, the innermost first and one a turn, since a dialog may run a nested loop
-// that has to end before the next one goes.
-gboolean close_a_turn(gpointer) {
+// that has to end before the next one goes. Says whether another turn is due.
+bool close_a_turn() {
     const std::vector<GtkWindow*> windows = main_windows();
     bool grabbed = false;
     for (GtkWindow* window : windows) grabbed = let_go_of_grab_over(window) || grabbed;
-    if (grabbed) return G_SOURCE_CONTINUE;
+    if (grabbed) return true;
     for (GtkWindow* window : windows) gtk_window_close(window);
     if (windows.empty()) gtk_main_quit();
-    return G_SOURCE_REMOVE;
-}
-
-gboolean end_main_loop(gpointer) {
-    if (close_a_turn(nullptr) == G_SOURCE_CONTINUE) g_timeout_add(turn_ms, close_a_turn, nullptr);
-    return G_SOURCE_REMOVE;
+    return false;
 }
 
 }  // namespace
 
-void end_main_loop_on_termination_signals() {
-    g_unix_signal_add(SIGINT, end_main_loop, nullptr);
-    g_unix_signal_add(SIGTERM, end_main_loop, nullptr);
+TerminationSignals::TerminationSignals()
+    : sources_{g_unix_signal_add(SIGINT, on_signal, this), g_unix_signal_add(SIGTERM, on_signal, this),
+               g_unix_signal_add(SIGHUP, on_signal, this)} {}
+
+TerminationSignals::~TerminationSignals() {
+    for (const guint source : sources_) g_source_remove(source);
+    if (turn_timer_ != 0) g_source_remove(turn_timer_);
+}
+
+// The source stays: once it went, GLib would give the signal its default action back, and a second one
+// would end the process during the page's last moment.
+gboolean TerminationSignals::on_signal(gpointer self) {
+    auto* signals = static_cast<TerminationSignals*>(self);
+    // Grabs are still being let go of: the turns go on as they are.
+    if (signals->turn_timer_ != 0) return G_SOURCE_CONTINUE;
+    if (close_a_turn()) signals->turn_timer_ = g_timeout_add(turn_ms, on_turn, signals);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean TerminationSignals::on_turn(gpointer self) {
+    auto* signals = static_cast<TerminationSignals*>(self);
+    if (close_a_turn()) return G_SOURCE_CONTINUE;
+    signals->turn_timer_ = 0;
+    return G_SOURCE_REMOVE;
 }
 
 }  // namespace studara::platform

@@ -1,7 +1,8 @@
 // The creator in the real program: a quiz written with the keyboard and the mouse, reordered by
 // dragging with the pointer, saved through the native save dialog into a folder, and found again
 // in the library after a restart; a draft left to the autosave that survives a restart; and a
-// keystroke, or the open question dialog, that the window's close stores before the program ends.
+// keystroke, or the open question dialog, that the window's close stores before the program ends, or a
+// signal to the program's whole process group.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -222,6 +223,44 @@ test('what the open question dialog holds when the window closes is in the draft
   await visible(driver, '#creatorEditNotice');
   assert.deepEqual(await snippets(driver), ['Q.01 Qual atributo dispensa o Judiciário?']);
   assert.equal(await driver.executeScript("return document.querySelector('#builderQuestionsList .builder-card').classList.contains('completed')"), false);
+});
+
+// A terminal's Ctrl+C (SIGINT), a closed terminal (SIGHUP) and a service manager (SIGTERM) signal the
+// whole process group that the program was started in; a second Ctrl+C may follow at once.
+const groupSignals = [
+  { name: 'SIGINT', signals: ['SIGINT'] },
+  { name: 'SIGTERM', signals: ['SIGTERM'] },
+  { name: 'SIGHUP', signals: ['SIGHUP'] },
+  { name: 'SIGINT twice', signals: ['SIGINT', 'SIGINT'] },
+];
+
+test('a signal to the whole process group keeps the creator\'s last change, as closing the window does', async (t) => {
+  const first = await firstStart(t);
+  let { program } = first;
+  const draftTitle = (driver) => driver.executeScript("return JSON.parse(localStorage.getItem('studara_draft'))?.nomeSimulado ?? null");
+  // One road: each restart that reads a case's draft is where the next case types.
+  for (const c of groupSignals) {
+    await t.test(c.name, async () => {
+      const { driver } = program;
+      await (await visible(driver, '.nav-item[data-action="show-creator"]')).click();
+      // The draft of the case before opens with its title put away.
+      if (await draftTitle(driver) !== null) await (await visible(driver, '#btnEditMeta')).click();
+      await typeInto(driver, '#builderTitle', `${c.name};`);
+      const title = await driver.findElement(By.id('builderTitle')).getAttribute('value');
+      // The 30 s autosave is far off: only the farewell can store the keystrokes.
+      assert.notEqual(await draftTitle(driver), title);
+
+      for (const [i, signal] of c.signals.entries()) {
+        if (i > 0) await sleep(5);
+        process.kill(-program.pid, signal);
+      }
+      assert.deepEqual(await program.waitForExit(15000), { code: 0, stderr: '' });
+      await program.stop();
+
+      program = await restart(t, first.profile);
+      assert.equal(await draftTitle(program.driver), title);
+    });
+  }
 });
 
 test('a page that does not answer the close does not hold the program', async (t) => {

@@ -7,19 +7,11 @@ import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { createProfile, sleep, startProgram, waitFor } from './support/program.mjs';
+import { createProfile, sleep, startProgram, visibleWindows, waitFor } from './support/program.mjs';
 import { answerDialog, dialogWindow } from './support/file-dialogs.mjs';
 
 const run = promisify(execFile);
 const saveJson = `__HOST__.dialog.save({ defaultPath: 'simulado.json', filters: [{ name: 'Studara Simulado', extensions: ['json'] }] })`;
-
-const visibleWindows = async (pid) => {
-  try {
-    return (await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)])).stdout.trim().split('\n').length;
-  } catch {
-    return 0;
-  }
-};
 
 const cases = [
   {
@@ -34,7 +26,7 @@ const cases = [
       await run('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
       await sleep(200);
       await run('xdotool', ['type', '--delay', '15', path.join(work, 'pro')]);
-      await waitFor(async () => (await visibleWindows(program.pid)) >= 3, { what: 'the list of completions' });
+      await waitFor(async () => (await visibleWindows(program.pid)).length >= 3, { what: 'the list of completions' });
     },
   },
   {
@@ -45,7 +37,7 @@ const cases = [
     reach: async (program, work) => {
       await writeFile(path.join(work, 'prova.json'), '{}');
       await answerDialog('Salvar arquivo', path.join(work, 'prova.json'), { nameField: true });
-      await waitFor(async () => (await visibleWindows(program.pid)) >= 3, { what: "GTK's question over the chooser" });
+      await waitFor(async () => (await visibleWindows(program.pid)).length >= 3, { what: "GTK's question over the chooser" });
     },
   },
   {

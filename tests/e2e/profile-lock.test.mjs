@@ -3,14 +3,12 @@
 // refused. The program is started without WebDriver, as a user starts it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { chmod, chown, mkdir, rm, symlink, writeFile } from 'node:fs/promises';
 import path from 'node:path';
-import { promisify } from 'node:util';
-import { binary, createProfile, environmentFor, runProgram, waitFor } from './support/program.mjs';
+import { binary, createProfile, environmentFor, runProgram, visibleWindows, waitFor } from './support/program.mjs';
 
-const run = promisify(execFile);
 const root = process.getuid() === 0;
 
 // Root opens a file whatever its mode; without the capabilities that let it, it meets a file of
@@ -62,13 +60,7 @@ function launch(profile, { env = {}, prefix = [] } = {}) {
   return {
     child,
     exited,
-    windows: async () => {
-      try {
-        return (await run('xdotool', ['search', '--onlyvisible', '--pid', String(child.pid)])).stdout.trim().split('\n');
-      } catch {
-        return [];  // xdotool exits 1 while no window matches
-      }
-    },
+    windows: () => visibleWindows(child.pid),
     // The exit, or a rejection when the program still runs after `ms`.
     ended: (ms) => Promise.race([
       exited,

@@ -26,6 +26,7 @@
 //
 // Also exported:
 //   createProfile()            -> a fresh profile; profile.remove() deletes it
+//   visibleWindows(pid)        -> the visible X windows of the process started and its children
 //   runProgram({ profile, env, args, timeoutMs }) -> { code, stderr }: runs the
 //                              program without WebDriver (start-up failures)
 //   waitFor(check, { timeoutMs, what })  polls until check() is truthy
@@ -152,6 +153,21 @@ export function processTree(pid) {
   return [...children.flatMap(processTree), pid];
 }
 
+// The visible X windows of a process and of the processes below it: the program's window belongs to a
+// child of the process started, which stays behind in the group it was started in.
+export async function visibleWindows(pid) {
+  const windows = [];
+  for (const member of processTree(pid)) {
+    try {
+      const { stdout } = await execFileAsync('xdotool', ['search', '--onlyvisible', '--pid', String(member)]);
+      windows.push(...stdout.trim().split('\n').filter(Boolean));
+    } catch {
+      // xdotool exits 1 while no window matches
+    }
+  }
+  return windows;
+}
+
 async function killTree(pid) {
   const tree = processTree(pid);
   for (const member of tree) killPid(member);
@@ -223,17 +239,8 @@ export async function startProgram(t, { profile, env, args = [], timeoutMs = 450
     },
 
     async windowId() {
-      return waitFor(
-        async () => {
-          try {
-            const { stdout } = await execFileAsync('xdotool', ['search', '--onlyvisible', '--pid', String(program.pid)]);
-            return stdout.trim().split('\n').filter(Boolean).at(-1) || null;
-          } catch {
-            return null;  // xdotool exits 1 while no window matches
-          }
-        },
-        { timeoutMs: 10000, what: 'the program window' },
-      );
+      return waitFor(async () => (await visibleWindows(program.pid)).at(-1) || null,
+        { timeoutMs: 10000, what: 'the program window' });
     },
 
     async closeWindow() {
