@@ -46,14 +46,20 @@ void set_action(int signal_number, void (*handler)(int)) {
 }
 
 [[noreturn]] void guard(pid_t program, const sigset_t& waited) {
-    // A signal that is ignored may be dropped even while blocked, rather than waited for.
-    for (const int signal_number : passed_on) set_action(signal_number, SIG_DFL);
+    // A signal that was ignored when the program was started (SIGHUP under nohup) is not passed on.
+    sigset_t ignored;
+    sigemptyset(&ignored);
+    for (const int signal_number : passed_on) {
+        struct sigaction started {};
+        sigaction(signal_number, nullptr, &started);
+        if (started.sa_handler == SIG_IGN) sigaddset(&ignored, signal_number);
+    }
     for (;;) {
         const int signal_number = sigwaitinfo(&waited, nullptr);
         if (signal_number == SIGCHLD) {
             int status = 0;
             if (waitpid(program, &status, WNOHANG) == program) end_as(status);
-        } else if (signal_number > 0) {
+        } else if (signal_number > 0 && !sigismember(&ignored, signal_number)) {
             kill(program, signal_number);
         }
     }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <thread>
 
@@ -26,13 +27,15 @@ constexpr auto bound = 10s;
 // program's process id is written once it is ready.
 class Started {
 public:
-    explicit Started(const std::function<int(int to_test)>& program) {
+    // `ignored`: signals ignored when it is started, as nohup ignores SIGHUP.
+    explicit Started(const std::function<int(int to_test)>& program, std::initializer_list<int> ignored = {}) {
         int ends[2];
         if (pipe(ends) != 0) std::abort();
         pid_ = fork();
         if (pid_ == 0) {
             close(ends[0]);
             setpgid(0, 0);
+            for (const int signal_number : ignored) signal(signal_number, SIG_IGN);
             guard_from_starting_process_group();
             std::_Exit(program(ends[1]));
         }
@@ -130,6 +133,27 @@ TEST(ProcessGroupGuardian, ASignalToTheStartingGroupReachesTheProgramAndNotItsCh
         ASSERT_TRUE(status && WIFEXITED(*status));
         EXPECT_EQ(WEXITSTATUS(*status), 40);
     }
+}
+
+TEST(ProcessGroupGuardian, ASignalIgnoredAtTheStartIsNotPassedOn) {
+    Started started(
+        [](int to_test) {
+            // The program's own handling, as the window's close on SIGHUP.
+            signal(SIGHUP, SIG_DFL);
+            sigset_t waited;
+            sigemptyset(&waited);
+            sigaddset(&waited, SIGHUP);
+            sigprocmask(SIG_BLOCK, &waited, nullptr);
+            say_ready(to_test, getpid());
+            const timespec wait{0, 300'000'000};
+            return sigtimedwait(&waited, nullptr, &wait) < 0 ? 50 : 51;
+        },
+        {SIGHUP});
+    ASSERT_TRUE(started.program_ready());
+    kill(-started.pid(), SIGHUP);
+    const auto status = started.ended();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 50);
 }
 
 TEST(ProcessGroupGuardian, AKilledGuardianTakesTheProgramWithIt) {
