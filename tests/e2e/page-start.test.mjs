@@ -31,9 +31,11 @@ const START_STATE = `
     background: Boolean(document.getElementById('particleCanvas')),
     library: document.getElementById('libraryList').textContent.trim(),
     painting: document.documentElement.dataset.painting || 'composited',
-    // The blur of each layer of the tooltip's shadow (offset x, offset y, blur, spread).
-    tooltipBlurs: getComputedStyle(document.querySelector('.app-tooltip')).boxShadow.split(/,(?![^(]*\\))/)
-      .map((layer) => parseFloat(layer.replace(/rgba?\\([^)]*\\)/, '').match(/-?[\\d.]+px/g)[2])),
+    // The blur of each layer of the tooltip's shadow (offset x, offset y, blur, spread); the tooltip
+    // comes a moment into the start-up.
+    tooltipBlurs: document.querySelector('.app-tooltip')
+      && getComputedStyle(document.querySelector('.app-tooltip')).boxShadow.split(/,(?![^(]*\\))/)
+        .map((layer) => parseFloat(layer.replace(/rgba?\\([^)]*\\)/, '').match(/-?[\\d.]+px/g)[2])),
   };`;
 
 // From here on, every script error, refused promise and console error is kept.
