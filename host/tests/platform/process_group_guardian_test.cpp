@@ -86,6 +86,16 @@ private:
     std::optional<int> status_;
 };
 
+// Blocks `signal_number`, so that the caller waits for it rather than dying of it; answers the set
+// that holds it alone.
+sigset_t block_alone(int signal_number) {
+    sigset_t waited;
+    sigemptyset(&waited);
+    sigaddset(&waited, signal_number);
+    sigprocmask(SIG_BLOCK, &waited, nullptr);
+    return waited;
+}
+
 int say_ready(int to_test, pid_t program) {
     return write(to_test, &program, sizeof program) == sizeof program ? EXIT_SUCCESS : EXIT_FAILURE;
 }
@@ -107,10 +117,7 @@ TEST(ProcessGroupGuardian, ASignalToTheStartingGroupReachesTheProgramAndNotItsCh
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal_number));
         Started started([signal_number](int to_test) {
-            sigset_t waited;
-            sigemptyset(&waited);
-            sigaddset(&waited, signal_number);
-            sigprocmask(SIG_BLOCK, &waited, nullptr);
+            const sigset_t waited = block_alone(signal_number);
             const pid_t helper = fork();
             if (helper == 0) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -140,10 +147,7 @@ TEST(ProcessGroupGuardian, ASignalIgnoredAtTheStartIsNotPassedOn) {
         [](int to_test) {
             // The program's own handling, as the window's close on SIGHUP.
             signal(SIGHUP, SIG_DFL);
-            sigset_t waited;
-            sigemptyset(&waited);
-            sigaddset(&waited, SIGHUP);
-            sigprocmask(SIG_BLOCK, &waited, nullptr);
+            const sigset_t waited = block_alone(SIGHUP);
             say_ready(to_test, getpid());
             const timespec wait{0, 300'000'000};
             return sigtimedwait(&waited, nullptr, &wait) < 0 ? 50 : 51;
